@@ -1,0 +1,35 @@
+# pelorin_add_test(name SOURCES ... LIBS ...): one GoogleTest binary registered with CTest.
+# Tests run offscreen and with their own data folders, never the user's.
+function(pelorin_add_test name)
+    cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBS} pelorin_testmain GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# pelorin_add_library(name DIR dir LIBS ...): a static library of every .cpp below `dir`,
+# its headers reachable by plain name from the folder itself.
+function(pelorin_add_library name)
+    cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp ${arg_DIR}/*.h)
+    if(sources MATCHES "\\.cpp")
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${arg_DIR})
+        target_link_libraries(${name} PUBLIC ${arg_LIBS})
+    else()
+        add_library(${name} INTERFACE ${sources})
+        target_include_directories(${name} INTERFACE ${arg_DIR})
+        target_link_libraries(${name} INTERFACE ${arg_LIBS})
+    endif()
+endfunction()
+
+# pelorin_add_tests(name DIR dir LIBS ...): one test binary of every .cpp in `dir`, if any.
+function(pelorin_add_tests name)
+    cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp ${arg_DIR}/*.h)
+    if(sources MATCHES "\\.cpp")
+        pelorin_add_test(${name} SOURCES ${sources} LIBS ${arg_LIBS})
+    endif()
+endfunction()

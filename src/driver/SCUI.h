@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ExtensionHider.h"
+#include "Film.h"
+#include "SCError.h"
+#include "ax/Platform.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pelorin {
+
+// Operates Sportscode through the accessibility port. Stateless: every call reads the
+// application afresh; it holds only the port (and the extension flag it hides files with).
+class SCUI {
+public:
+    using Elements = std::vector<ax::Element>;
+    using UrlSet = QSet<QUrl>;
+
+    struct Snapshot {
+        QString team;
+        FilmList films;
+    };
+
+    struct Progress {
+        std::optional<double> value;
+        QString title;
+        QString information;
+        bool alert = false;
+        std::optional<ax::Element> open;
+        bool exists = false;
+    };
+
+    static inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
+
+    explicit SCUI(ax::Platform& platform);
+    SCUI(ax::Platform& platform, ExtensionFlag& flag);
+
+    ax::Platform& platform() const { return *platform_; }
+
+    // Readers: never fail; any error reads as absent, empty text, empty list or false.
+    ax::Value attribute(const ax::Element& element, const QString& name) const;
+    QString string(const ax::Element& element, const QString& name) const;
+    Elements children(const ax::Element& element,
+                      const QString& name = QStringLiteral("AXChildren")) const;
+    bool enabled(const ax::Element& element) const;
+
+    // Bounded breadth-first searches.
+    Elements walk(const ax::Element& root, int depth = 0, bool skipTables = false) const;
+    std::optional<ax::Element> find(const ax::Element& root,
+                                    const std::function<bool(const ax::Element&)>& test) const;
+
+    ax::Element app() const;
+    Elements windows() const;
+
+    // Team Library.
+    ax::Element library() const;
+    QString team(const ax::Element& window) const;
+    std::pair<ax::Element, Elements> rows(const ax::Element& window) const;
+    std::optional<Film> film(const ax::Element& row) const;
+    Snapshot snapshot() const;
+
+    // Downloading.
+    void press(const ax::Element& element) const;
+    void start(const Film& film, const QString& expectedTeam) const;
+
+    // Progress sheet and saved files.
+    Progress progress() const;
+    UrlSet documentURLs() const;
+    std::optional<QUrl> finishFile(const QString& title, const UrlSet& previouslyOpen) const;
+
+    // The permission prompt and the accessibility settings pane.
+    void requestPermission() const;
+
+private:
+    ax::Platform* platform_;
+    ExtensionFlag* flag_;
+};
+
+} // namespace pelorin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Value.h"
+
+#include <optional>
+
+namespace ax {
+
+// The only door to the accessibility interface: exactly the operations the driver needs.
+// Implementations must be callable from any thread.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Whether this process may use the accessibility interface.
+    virtual bool isProcessTrusted() = 0;
+    // Asks the system to prompt the user for the permission; the answer is not used.
+    virtual void promptForTrust() = 0;
+    // Process identifiers of the running applications with this bundle identifier.
+    virtual std::vector<std::int32_t> runningApplications(const QString& bundleID) = 0;
+    virtual Element applicationElement(std::int32_t pid) = 0;
+    virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
+
+    virtual Reading copyAttributeValue(const Element& element, const QString& attribute) = 0;
+    virtual ErrorCode copyAttributeNames(const Element& element, QStringList& names) = 0;
+    virtual ErrorCode pid(const Element& element, std::int32_t& pid) = 0;
+    virtual ErrorCode setAttributeValue(const Element& element, const QString& attribute,
+                                        const Value& value) = 0;
+    virtual ErrorCode performAction(const Element& element, const QString& action) = 0;
+
+    // Opens the system settings at the accessibility privacy pane.
+    virtual void openAccessibilitySettings() = 0;
+};
+
+} // namespace ax
