@@ -27,9 +27,9 @@ public:
 
     TimePoint now() const override { return TimePoint{TimePoint::duration{ticks_.load()}}; }
     void advance(double seconds) {
-        ticks_ += std::chrono::duration_cast<TimePoint::duration>(
-                      std::chrono::duration<double>(seconds))
-                      .count();
+        ticks_ +=
+            std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds))
+                .count();
     }
 
 private:

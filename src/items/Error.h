@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 namespace pelorin {
@@ -20,7 +19,9 @@ private:
 class DomainError : public Error {
 public:
     DomainError(QString domain, int code, QString description)
-        : domain_(std::move(domain)), code_(code), description_(std::move(description)) {}
+        : domain_(std::move(domain))
+        , code_(code)
+        , description_(std::move(description)) {}
 
     const QString& domain() const { return domain_; }
     int code() const { return code_; }

@@ -27,8 +27,12 @@ struct Film {
     Film() = default;
     Film(QString id_, QString title_, QString date_, QString kind_, bool selected_ = false,
          QString status_ = status::unselected)
-        : id(std::move(id_)), title(std::move(title_)), date(std::move(date_)),
-          kind(std::move(kind_)), selected(selected_), status(std::move(status_)) {}
+        : id(std::move(id_))
+        , title(std::move(title_))
+        , date(std::move(date_))
+        , kind(std::move(kind_))
+        , selected(selected_)
+        , status(std::move(status_)) {}
 };
 
 // Field by field; texts compare by canonical equivalence.

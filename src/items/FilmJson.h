@@ -3,7 +3,6 @@
 #include "Film.h"
 
 #include <QByteArray>
-
 #include <optional>
 
 namespace pelorin {

@@ -3,7 +3,6 @@
 #include "Film.h"
 
 #include <QStringList>
-
 #include <optional>
 
 namespace pelorin {

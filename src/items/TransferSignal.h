@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <variant>
 
@@ -18,13 +17,16 @@ public:
     static TransferSignal completed() { return {Kind::Completed, 0, {}}; }
 
     Kind kind() const { return kind_; }
-    double fraction() const { return fraction_; } // Downloading only
+    double fraction() const { return fraction_; }       // Downloading only
     const QString& message() const { return message_; } // Failed only
 
     friend bool operator==(const TransferSignal& a, const TransferSignal& b);
 
 private:
-    TransferSignal(Kind k, double f, QString m) : kind_(k), fraction_(f), message_(std::move(m)) {}
+    TransferSignal(Kind k, double f, QString m)
+        : kind_(k)
+        , fraction_(f)
+        , message_(std::move(m)) {}
     Kind kind_;
     double fraction_;
     QString message_;

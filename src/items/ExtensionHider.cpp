@@ -1,0 +1,40 @@
+#include "ExtensionHider.h"
+
+#include "Error.h"
+
+#include <QFileInfo>
+
+namespace pelorin {
+namespace {
+
+DomainError cannotConfirmFile() {
+    return DomainError(filesDomain, 1, QStringLiteral("保存ファイルを確認できません。"));
+}
+
+bool hasExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && dot + 1 < name.size();
+}
+
+} // namespace
+
+void hideDownloadedExtension(const QUrl& location, ExtensionFlag& flag) {
+    if (!location.isLocalFile())
+        throw cannotConfirmFile();
+    const QString path = location.toLocalFile();
+    if (!QFileInfo::exists(path) || !hasExtension(path))
+        throw cannotConfirmFile();
+
+    flag.set(path);
+    flag.forgetCached(path);
+    if (flag.read(path) != std::optional<bool>(true))
+        throw DomainError(filesDomain, 2, QStringLiteral("拡張子を隠す設定を確認できません。"));
+}
+
+void hideDownloadedExtension(const QUrl& location) {
+    XattrExtensionFlag flag;
+    hideDownloadedExtension(location, flag);
+}
+
+} // namespace pelorin

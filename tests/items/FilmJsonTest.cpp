@@ -1,0 +1,64 @@
+#include "FilmJson.h"
+
+#include <gtest/gtest.h>
+
+using namespace pelorin;
+
+namespace {
+
+TEST(Film, CreationDefaultsAndFieldByFieldEquality) {
+    const Film f("id", "T", "", "k");
+    EXPECT_FALSE(f.selected);
+    EXPECT_EQ(f.status, u"未選択"_qs);
+
+    Film ticked = f;
+    ticked.selected = true;
+    EXPECT_FALSE(f == ticked);
+    Film retitled = f;
+    retitled.title = "U";
+    EXPECT_FALSE(f == retitled);
+    // Canonically equivalent texts are equal.
+    EXPECT_EQ(Film("id", u"caf\u00E9"_qs, "", "k"), Film("id", u"cafe\u0301"_qs, "", "k"));
+}
+
+TEST(FilmJson, WritesCompactMembersInOrderAndReadsBack) {
+    const FilmList films{Film("a\u001Fb", u"試合 \"A\""_qs, "", u"映像"_qs, true, "custom"),
+                         Film("x", "Y", "2024/05/01", "Playlist")};
+    const QByteArray json = encodeFilms(films);
+    EXPECT_EQ(json, QByteArray(R"([{"id":"a\u001fb","title":"試合 \"A\"","date":"","kind":"映像",)"
+                               R"("selected":true,"status":"custom"},{"id":"x","title":"Y",)"
+                               R"("date":"2024/05/01","kind":"Playlist","selected":false,)"
+                               R"("status":"未選択"}])"));
+    EXPECT_EQ(decodeFilms(json), films);
+    EXPECT_EQ(encodeFilms({}), "[]");
+    EXPECT_EQ(decodeFilms("[]"), FilmList{});
+}
+
+TEST(FilmJson, ReadsMembersInAnyOrderAndIgnoresExtraOnes) {
+    const auto films = decodeFilms(R"([{"status":"s","extra":[1],"selected":false,"kind":"k",)"
+                                   R"("date":"d","title":"t","id":"i"}])");
+    ASSERT_TRUE(films);
+    EXPECT_EQ(*films, FilmList{Film("i", "t", "d", "k", false, "s")});
+}
+
+TEST(FilmJson, AnyBadElementFailsTheWholeList) {
+    const char* good =
+        R"({"id":"i","title":"t","date":"d","kind":"k","selected":true,"status":"s"})";
+    const QByteArray bad[] = {
+        R"({"id":"i","title":"t","date":"d","kind":"k","selected":true})",
+        R"({"id":"i","title":"t","date":"d","kind":"k","status":"s"})",
+        R"({"id":"i","title":"t","date":"d","kind":"k","selected":1,"status":"s"})",
+        R"({"id":"i","title":"t","date":"d","kind":"k","selected":"true","status":"s"})",
+        R"({"id":"i","title":"t","date":3,"kind":"k","selected":true,"status":"s"})",
+        R"({"id":null,"title":"t","date":"d","kind":"k","selected":true,"status":"s"})",
+        R"("text")",
+    };
+    for (const QByteArray& element : bad)
+        EXPECT_FALSE(decodeFilms("[" + QByteArray(good) + "," + element + "]"))
+            << element.toStdString();
+    for (const QByteArray& notAList : {QByteArray(good), QByteArray("[{"), QByteArray(""),
+                                       QByteArray("null"), QByteArray("[\"\xff\"]")})
+        EXPECT_FALSE(decodeFilms(notAList)) << notAList.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "TextRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace pelorin;
+
+namespace {
+
+const QChar unitSeparator(0x001F);
+
+struct TitleCase {
+    QString input;
+    QString expected;
+};
+
+TEST(NormalizedLibraryTitle, RemovesOnlyATrailingClipCountThenComposesAndTrims) {
+    const QString decomposedGa = QString::fromUtf16(u"\u304B\u3099"); // か + voicing mark
+    const TitleCase cases[] = {
+        {"Match A (12 clips)", "Match A"},
+        {u"Match A（3 クリップ）"_qs, "Match A"},
+        {"Match A (1 CLIP)", "Match A"},
+        {"Match A(3clips)", "Match A"},
+        {u"Match A (3 clips）"_qs, "Match A"},
+        {u"Match A (３ clips)"_qs, "Match A"},
+        {u"Match A\u3000(3 clips)"_qs, "Match A"},
+        {"(3 clips)", ""},
+        {"A (2 clips) (3 clips)", "A (2 clips)"},
+        {"Match (3 clips) B", "Match (3 clips) B"},
+        {"Match (clips)", "Match (clips)"},
+        {"Match [3 clips]", "Match [3 clips]"},
+        {"Match A (3 clips) ", "Match A (3 clips)"},
+        {"  Match A  ", "Match A"},
+        {decomposedGa + "ame (2 clips)", u"がame"_qs},
+        {"MATCH a", "MATCH a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizedLibraryTitle(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST(Trimmed, RemovesEveryWhiteSpaceCharacterAtTheEndsOnly) {
+    EXPECT_EQ(trimmed(u"\u00A0\u3000\t\n\u0085\u2028 a \u3000b\u2029\r\u000B"_qs), u"a \u3000b"_qs);
+    EXPECT_EQ(trimmed(u"\u3000"_qs), "");
+    // Zero-width space is not White_Space and stays.
+    EXPECT_EQ(trimmed(u"\u200Ba"_qs), u"\u200Ba"_qs);
+}
+
+struct RowCase {
+    QStringList cells;
+    std::optional<QString> stableID;
+    std::optional<Film> expected;
+};
+
+TEST(LibraryFilm, TurnsCellsIntoAnItemOrNothing) {
+    const RowCase cases[] = {
+        {{"  Match A ", " 2024/05/01 "},
+         std::nullopt,
+         Film(QString("Match A") + unitSeparator + "2024/05/01", "Match A", "2024/05/01",
+              u"映像"_qs)},
+        {{}, QString("libraryDataIndicator-1"), std::nullopt},
+        {{"", "2024/05/01", "Video"}, std::nullopt, std::nullopt},
+        {{u" \u3000"_qs, "2024/05/01"}, QString("x"), std::nullopt},
+        {{"A", "d", "Playlist", "extra"},
+         QString(" libraryDataIndicator-7 "),
+         Film(" libraryDataIndicator-7 ", "A", "d", "Playlist")},
+        {{"A", "d", "  "},
+         std::nullopt,
+         Film(QString("A") + unitSeparator + "d" + unitSeparator, "A", "d", "")},
+        {{"A", "d", "k", "e"},
+         std::nullopt,
+         Film(QStringList{"A", "d", "k", "e"}.join(unitSeparator), "A", "d", "k")},
+        {{"A"}, std::nullopt, Film("A", "A", "", u"映像"_qs)},
+    };
+    for (const auto& c : cases) {
+        const auto film = libraryFilm(c.cells, c.stableID);
+        ASSERT_EQ(film.has_value(), c.expected.has_value()) << c.cells.join('|').toStdString();
+        if (film) {
+            EXPECT_EQ(*film, *c.expected) << film->id.toStdString();
+            EXPECT_FALSE(film->selected);
+            EXPECT_EQ(film->status, u"未選択"_qs);
+        }
+    }
+}
+
+TEST(LibraryFilm, SameCellsUpToSurroundingSpaceGiveTheSameId) {
+    EXPECT_EQ(libraryFilm({" A", "d "})->id, libraryFilm({"A\t", "\u3000d"})->id);
+}
+
+TEST(IsDownloadLabel, AcceptsExactlyTheTwoWordsAnyCaseTrimmed) {
+    for (const QString& yes : {u" Download "_qs, u"DOWNLOAD"_qs, u"download"_qs, u"ダウンロード"_qs,
+                               u"\u3000ダウンロード\n"_qs})
+        EXPECT_TRUE(isDownloadLabel(yes)) << yes.toStdString();
+    for (const QString& no :
+         {u"Downloads"_qs, u"Download…"_qs, u"ダウンロード中"_qs, u""_qs, u"Down load"_qs})
+        EXPECT_FALSE(isDownloadLabel(no)) << no.toStdString();
+}
+
+} // namespace
