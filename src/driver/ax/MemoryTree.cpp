@@ -1,0 +1,449 @@
+#include "MemoryTree.h"
+
+#include <chrono>
+#include <thread>
+
+namespace ax {
+
+struct MemoryTree::Slot {
+    QString name;
+    Value value;
+    bool stored = false;
+    ErrorCode error = success;
+    double errorDelay = 0;
+    bool timesOut = false;
+    std::shared_ptr<const ReadHook> read;
+    std::shared_ptr<const SetHook> write;
+};
+
+struct MemoryTree::Node {
+    bool alive = true;
+    std::vector<Slot> attributes;
+    std::vector<std::pair<QString, std::shared_ptr<const ActionHook>>> actions;
+    ErrorCode namesError = success;
+    ErrorCode pidError = success;
+    std::optional<std::int32_t> pid;
+    std::optional<double> messagingTimeout;
+};
+
+MemoryTree::MemoryTree() = default;
+MemoryTree::~MemoryTree() = default;
+
+// ---- internals ----------------------------------------------------------------------------
+
+MemoryTree::Node* MemoryTree::find(const Element& element) {
+    if (element.owner() != this || element.token() == 0 || element.token() > nodes_.size())
+        return nullptr;
+    Node* node = nodes_[element.token() - 1].get();
+    return node->alive ? node : nullptr;
+}
+
+const MemoryTree::Node* MemoryTree::find(const Element& element) const {
+    return const_cast<MemoryTree*>(this)->find(element);
+}
+
+MemoryTree::Node& MemoryTree::at(const Element& element) {
+    Node* node = find(element);
+    if (!node)
+        throw std::invalid_argument("MemoryTree: element is not a live node of this tree");
+    return *node;
+}
+
+MemoryTree::Slot& MemoryTree::slot(Node& node, const QString& attribute) {
+    for (Slot& s : node.attributes)
+        if (s.name == attribute)
+            return s;
+    node.attributes.push_back(Slot{attribute, {}, false, success, 0, false, {}, {}});
+    return node.attributes.back();
+}
+
+const MemoryTree::Slot* MemoryTree::findSlot(const Node& node, const QString& attribute) {
+    for (const Slot& s : node.attributes)
+        if (s.name == attribute)
+            return &s;
+    return nullptr;
+}
+
+void MemoryTree::count(Op op) {
+    ++requests_[static_cast<int>(op)];
+}
+
+void MemoryTree::delay(Lock& lock, double seconds) {
+    virtualDelay_ += seconds;
+    const bool sleep = realDelays_ && seconds > 0;
+    lock.unlock();
+    if (sleep)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+Element MemoryTree::node(Attributes attributes) {
+    auto node = std::make_unique<Node>();
+    node->attributes.reserve(attributes.size());
+    for (auto& [name, value] : attributes)
+        node->attributes.push_back(Slot{name, std::move(value), true, success, 0, false, {}, {}});
+    Lock lock(mutex_);
+    nodes_.push_back(std::move(node));
+    return Element(this, nodes_.size());
+}
+
+Element MemoryTree::child(const Element& parent, Attributes attributes) {
+    Element made = node(std::move(attributes));
+    appendChild(parent, made);
+    return made;
+}
+
+void MemoryTree::set(const Element& element, const QString& attribute, Value value) {
+    Lock lock(mutex_);
+    Slot& s = slot(at(element), attribute);
+    s.value = std::move(value);
+    s.stored = true;
+    s.error = success;
+    s.timesOut = false;
+}
+
+void MemoryTree::unset(const Element& element, const QString& attribute) {
+    Lock lock(mutex_);
+    auto& attributes = at(element).attributes;
+    std::erase_if(attributes, [&](const Slot& s) { return s.name == attribute; });
+}
+
+void MemoryTree::setChildren(const Element& parent, std::vector<Element> children) {
+    set(parent, QStringLiteral("AXChildren"), std::move(children));
+}
+
+void MemoryTree::appendChild(const Element& parent, const Element& child) {
+    Lock lock(mutex_);
+    Slot& s = slot(at(parent), QStringLiteral("AXChildren"));
+    if (!std::holds_alternative<std::vector<Element>>(s.value))
+        s.value = std::vector<Element>{};
+    std::get<std::vector<Element>>(s.value).push_back(child);
+    s.stored = true;
+}
+
+void MemoryTree::remove(const Element& element) {
+    Lock lock(mutex_);
+    at(element).alive = false;
+}
+
+Value MemoryTree::peek(const Element& element, const QString& attribute) const {
+    Lock lock(mutex_);
+    const Node* node = find(element);
+    const Slot* s = node ? findSlot(*node, attribute) : nullptr;
+    return s && s->stored ? s->value : Value{};
+}
+
+std::vector<Element> MemoryTree::childrenOf(const Element& parent) const {
+    Value value = peek(parent, QStringLiteral("AXChildren"));
+    auto* list = std::get_if<std::vector<Element>>(&value);
+    return list ? *list : std::vector<Element>{};
+}
+
+bool MemoryTree::contains(const Element& element) const {
+    Lock lock(mutex_);
+    return find(element) != nullptr;
+}
+
+std::size_t MemoryTree::size() const {
+    Lock lock(mutex_);
+    return nodes_.size();
+}
+
+// ---- faults and hooks ---------------------------------------------------------------------
+
+void MemoryTree::setError(const Element& element, const QString& attribute, ErrorCode code,
+                          double delaySeconds) {
+    Lock lock(mutex_);
+    Slot& s = slot(at(element), attribute);
+    s.error = code;
+    s.errorDelay = delaySeconds;
+    s.timesOut = false;
+}
+
+void MemoryTree::setTimeout(const Element& element, const QString& attribute) {
+    Lock lock(mutex_);
+    Slot& s = slot(at(element), attribute);
+    s.error = errorCannotComplete;
+    s.timesOut = true;
+}
+
+void MemoryTree::clearError(const Element& element, const QString& attribute) {
+    setError(element, attribute, success);
+}
+
+void MemoryTree::onRead(const Element& element, const QString& attribute, ReadHook hook) {
+    Lock lock(mutex_);
+    slot(at(element), attribute).read =
+        hook ? std::make_shared<const ReadHook>(std::move(hook)) : nullptr;
+}
+
+void MemoryTree::onSet(const Element& element, const QString& attribute, SetHook hook) {
+    Lock lock(mutex_);
+    slot(at(element), attribute).write =
+        hook ? std::make_shared<const SetHook>(std::move(hook)) : nullptr;
+}
+
+void MemoryTree::onAction(const Element& element, const QString& action, ActionHook hook) {
+    Lock lock(mutex_);
+    auto& actions = at(element).actions;
+    std::erase_if(actions, [&](const auto& entry) { return entry.first == action; });
+    if (hook)
+        actions.emplace_back(action, std::make_shared<const ActionHook>(std::move(hook)));
+}
+
+void MemoryTree::setAttributeNamesError(const Element& element, ErrorCode code) {
+    Lock lock(mutex_);
+    at(element).namesError = code;
+}
+
+void MemoryTree::setPidError(const Element& element, ErrorCode code) {
+    Lock lock(mutex_);
+    at(element).pidError = code;
+}
+
+void MemoryTree::setRequestDelay(double seconds) {
+    Lock lock(mutex_);
+    requestDelay_ = seconds;
+}
+
+void MemoryTree::setRealDelays(bool real) {
+    Lock lock(mutex_);
+    realDelays_ = real;
+}
+
+double MemoryTree::virtualDelay() const {
+    Lock lock(mutex_);
+    return virtualDelay_;
+}
+
+// ---- the running application --------------------------------------------------------------
+
+void MemoryTree::setTrusted(bool trusted) {
+    Lock lock(mutex_);
+    trusted_ = trusted;
+}
+
+void MemoryTree::setRunning(const QString& bundleID, std::vector<std::int32_t> pids) {
+    Lock lock(mutex_);
+    if (pids.empty())
+        running_.remove(bundleID);
+    else
+        running_.insert(bundleID, std::move(pids));
+}
+
+void MemoryTree::setApplication(std::int32_t pid, const Element& application) {
+    Lock lock(mutex_);
+    at(application).pid = pid;
+    applications_.insert(pid, application);
+}
+
+int MemoryTree::promptCount() const {
+    Lock lock(mutex_);
+    return prompts_;
+}
+
+int MemoryTree::settingsOpenCount() const {
+    Lock lock(mutex_);
+    return settingsOpened_;
+}
+
+std::optional<double> MemoryTree::messagingTimeout(const Element& element) const {
+    Lock lock(mutex_);
+    const Node* node = find(element);
+    return node ? node->messagingTimeout : std::nullopt;
+}
+
+// ---- counters and logs --------------------------------------------------------------------
+
+int MemoryTree::requests(Op op) const {
+    Lock lock(mutex_);
+    return requests_[static_cast<int>(op)];
+}
+
+int MemoryTree::totalRequests() const {
+    Lock lock(mutex_);
+    int total = 0;
+    for (int n : requests_)
+        total += n;
+    return total;
+}
+
+int MemoryTree::reads(const QString& attribute) const {
+    Lock lock(mutex_);
+    return readsByName_.value(attribute);
+}
+
+int MemoryTree::reads(const Element& element, const QString& attribute) const {
+    Lock lock(mutex_);
+    return readsByElement_.value({element.token(), attribute});
+}
+
+std::vector<std::pair<Element, QString>> MemoryTree::actionLog() const {
+    Lock lock(mutex_);
+    return actionLog_;
+}
+
+std::vector<std::pair<Element, QString>> MemoryTree::setLog() const {
+    Lock lock(mutex_);
+    return setLog_;
+}
+
+void MemoryTree::resetCounters() {
+    Lock lock(mutex_);
+    requests_ = {};
+    readsByName_.clear();
+    readsByElement_.clear();
+    actionLog_.clear();
+    setLog_.clear();
+    virtualDelay_ = 0;
+}
+
+// ---- the port -----------------------------------------------------------------------------
+
+bool MemoryTree::isProcessTrusted() {
+    Lock lock(mutex_);
+    count(Op::isProcessTrusted);
+    const bool trusted = trusted_;
+    delay(lock, requestDelay_);
+    return trusted;
+}
+
+void MemoryTree::promptForTrust() {
+    Lock lock(mutex_);
+    count(Op::promptForTrust);
+    ++prompts_;
+}
+
+std::vector<std::int32_t> MemoryTree::runningApplications(const QString& bundleID) {
+    Lock lock(mutex_);
+    count(Op::runningApplications);
+    auto pids = running_.value(bundleID);
+    delay(lock, requestDelay_);
+    return pids;
+}
+
+Element MemoryTree::applicationElement(std::int32_t pid) {
+    Lock lock(mutex_);
+    count(Op::applicationElement);
+    // An unknown process still gives a handle, which answers errorInvalidElement.
+    return applications_.value(pid, Element(this, 0));
+}
+
+void MemoryTree::setMessagingTimeout(const Element& application, double seconds) {
+    Lock lock(mutex_);
+    count(Op::setMessagingTimeout);
+    if (Node* node = find(application))
+        node->messagingTimeout = seconds;
+    lastMessagingTimeout_ = seconds;
+}
+
+Reading MemoryTree::copyAttributeValue(const Element& element, const QString& attribute) {
+    Lock lock(mutex_);
+    count(Op::copyAttributeValue);
+    ++readsByName_[attribute];
+    ++readsByElement_[{element.token(), attribute}];
+    const Node* node = find(element);
+    if (!node) {
+        delay(lock, requestDelay_);
+        return {errorInvalidElement, {}};
+    }
+    const Slot* s = findSlot(*node, attribute);
+    if (!s) {
+        delay(lock, requestDelay_);
+        return {errorAttributeUnsupported, {}};
+    }
+    if (s->error != success) {
+        const ErrorCode code = s->error;
+        delay(lock, requestDelay_ + (s->timesOut ? lastMessagingTimeout_ : s->errorDelay));
+        return {code, {}};
+    }
+    if (s->read) {
+        auto hook = s->read;
+        delay(lock, requestDelay_);
+        return (*hook)();
+    }
+    if (!s->stored) {
+        delay(lock, requestDelay_);
+        return {errorAttributeUnsupported, {}};
+    }
+    Reading reading{std::holds_alternative<std::monostate>(s->value) ? errorNoValue : success,
+                    s->value};
+    delay(lock, requestDelay_);
+    return reading;
+}
+
+ErrorCode MemoryTree::copyAttributeNames(const Element& element, QStringList& names) {
+    Lock lock(mutex_);
+    count(Op::copyAttributeNames);
+    const Node* node = find(element);
+    ErrorCode code = node ? node->namesError : errorInvalidElement;
+    if (code == success) {
+        names.clear();
+        for (const Slot& s : node->attributes)
+            names.append(s.name);
+    }
+    delay(lock, requestDelay_);
+    return code;
+}
+
+ErrorCode MemoryTree::pid(const Element& element, std::int32_t& pid) {
+    Lock lock(mutex_);
+    count(Op::pid);
+    const Node* node = find(element);
+    ErrorCode code = !node            ? errorInvalidElement
+                     : node->pidError ? node->pidError
+                     : node->pid      ? success
+                                      : errorFailure;
+    if (code == success)
+        pid = *node->pid;
+    delay(lock, requestDelay_);
+    return code;
+}
+
+ErrorCode MemoryTree::setAttributeValue(const Element& element, const QString& attribute,
+                                        const Value& value) {
+    Lock lock(mutex_);
+    count(Op::setAttributeValue);
+    setLog_.emplace_back(element, attribute);
+    Node* node = find(element);
+    if (!node) {
+        delay(lock, requestDelay_);
+        return errorInvalidElement;
+    }
+    Slot& s = slot(*node, attribute);
+    if (s.write) {
+        auto hook = s.write;
+        delay(lock, requestDelay_);
+        return (*hook)(value);
+    }
+    s.value = value;
+    s.stored = true;
+    delay(lock, requestDelay_);
+    return success;
+}
+
+ErrorCode MemoryTree::performAction(const Element& element, const QString& action) {
+    Lock lock(mutex_);
+    count(Op::performAction);
+    actionLog_.emplace_back(element, action);
+    const Node* node = find(element);
+    if (!node) {
+        delay(lock, requestDelay_);
+        return errorInvalidElement;
+    }
+    std::shared_ptr<const ActionHook> hook;
+    for (const auto& [name, registered] : node->actions)
+        if (name == action)
+            hook = registered;
+    delay(lock, requestDelay_);
+    return hook ? (*hook)() : errorActionUnsupported;
+}
+
+void MemoryTree::openAccessibilitySettings() {
+    Lock lock(mutex_);
+    count(Op::openAccessibilitySettings);
+    ++settingsOpened_;
+}
+
+} // namespace ax

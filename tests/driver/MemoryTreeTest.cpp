@@ -1,0 +1,153 @@
+#include "ax/MemoryTree.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace ax;
+
+namespace {
+
+const QString role = QStringLiteral("AXRole");
+const QString children = QStringLiteral("AXChildren");
+
+TEST(MemoryTree, AnswersStoredMissingAbsentAndFailingAttributes) {
+    MemoryTree tree;
+    Element w = tree.node({{"AXRole", QString("AXWindow")}, {"AXValue", Value{}}});
+    Element b = tree.child(w, {{"AXRole", QString("AXButton")}});
+
+    EXPECT_EQ(w.owner(), &tree);
+    Reading read = tree.copyAttributeValue(w, role);
+    EXPECT_EQ(read.code, success);
+    EXPECT_EQ(*ax::get<QString>(read.value), "AXWindow");
+    EXPECT_EQ(*ax::get<std::vector<Element>>(tree.copyAttributeValue(w, children).value),
+              std::vector<Element>{b});
+    EXPECT_EQ(tree.copyAttributeValue(w, "AXValue").code, errorNoValue);
+    EXPECT_EQ(tree.copyAttributeValue(w, "AXTitle").code, errorAttributeUnsupported);
+    EXPECT_EQ(tree.copyAttributeValue(Element(&tree, 99), role).code, errorInvalidElement);
+    EXPECT_EQ(tree.copyAttributeValue(Element(), role).code, errorInvalidElement);
+
+    tree.setError(b, role, errorFailure, 0.5);
+    tree.setTimeout(w, role);
+    tree.setMessagingTimeout(w, 2.0);
+    EXPECT_EQ(tree.copyAttributeValue(b, role).code, errorFailure);
+    EXPECT_EQ(tree.copyAttributeValue(w, role).code, errorCannotComplete);
+    EXPECT_DOUBLE_EQ(tree.virtualDelay(), 2.5);
+    tree.set(w, role, QString("AXSheet"));
+    EXPECT_EQ(*ax::get<QString>(tree.copyAttributeValue(w, role).value), "AXSheet");
+
+    tree.remove(b);
+    EXPECT_EQ(tree.copyAttributeValue(b, role).code, errorInvalidElement);
+    EXPECT_EQ(tree.performAction(b, "AXPress"), errorInvalidElement);
+}
+
+TEST(MemoryTree, CountsRequestsPerOperationAndAttribute) {
+    MemoryTree tree;
+    Element a = tree.node({{"AXRole", QString("AXRow")}});
+    Element b = tree.node();
+    tree.copyAttributeValue(a, role);
+    tree.copyAttributeValue(b, role);
+    tree.copyAttributeValue(a, children);
+    tree.performAction(a, "AXPress");
+    EXPECT_EQ(tree.reads(role), 2);
+    EXPECT_EQ(tree.reads(a, role), 1);
+    EXPECT_EQ(tree.reads(children), 1);
+    EXPECT_EQ(tree.requests(MemoryTree::Op::copyAttributeValue), 3);
+    EXPECT_EQ(tree.totalRequests(), 4);
+    tree.resetCounters();
+    EXPECT_EQ(tree.totalRequests(), 0);
+    EXPECT_EQ(tree.reads(role), 0);
+}
+
+TEST(MemoryTree, HooksDecideWritesReadsAndActionsAndMayChangeTheTree) {
+    MemoryTree tree;
+    Element table = tree.node({{"AXRole", QString("AXTable")}});
+    Element row = tree.node({{"AXRole", QString("AXRow")}});
+    Element other = tree.node({{"AXRole", QString("AXRow")}});
+
+    // Without a hook a write is stored; the hook below makes the selection read back wrong.
+    EXPECT_EQ(tree.setAttributeValue(table, "AXSelectedRows", std::vector<Element>{row}), success);
+    EXPECT_EQ(*ax::get<std::vector<Element>>(tree.peek(table, "AXSelectedRows")),
+              std::vector<Element>{row});
+    tree.onSet(table, "AXSelectedRows", [&](const Value&) {
+        tree.set(table, "AXSelectedRows", std::vector<Element>{other});
+        return success;
+    });
+    EXPECT_EQ(tree.setAttributeValue(table, "AXSelectedRows", std::vector<Element>{row}), success);
+    EXPECT_EQ(
+        *ax::get<std::vector<Element>>(tree.copyAttributeValue(table, "AXSelectedRows").value),
+        std::vector<Element>{other});
+
+    int value = 0;
+    tree.onRead(row, "AXValue", [&] { return Reading{success, double(++value)}; });
+    EXPECT_EQ(*ax::get<double>(tree.copyAttributeValue(row, "AXValue").value), 1.0);
+    EXPECT_EQ(*ax::get<double>(tree.copyAttributeValue(row, "AXValue").value), 2.0);
+
+    EXPECT_EQ(tree.performAction(row, "AXPress"), errorActionUnsupported);
+    tree.onAction(row, "AXPress", [&] {
+        tree.child(table, {{"AXRole", QString("AXSheet")}});
+        return success;
+    });
+    EXPECT_EQ(tree.performAction(row, "AXPress"), success);
+    EXPECT_EQ(tree.childrenOf(table).size(), 1u);
+    EXPECT_EQ(tree.actionLog().size(), 2u);
+    EXPECT_EQ(tree.setLog().size(), 2u);
+}
+
+TEST(MemoryTree, ChildrenMayShareNodesAndFormCycles) {
+    MemoryTree tree;
+    Element a = tree.node();
+    Element b = tree.child(a);
+    tree.setChildren(b, {a, b});
+    EXPECT_EQ(tree.childrenOf(b), (std::vector<Element>{a, b}));
+}
+
+TEST(MemoryTree, RunningApplicationTrustAndCounters) {
+    MemoryTree tree;
+    Element app = tree.node({{"AXRole", QString("AXApplication")}});
+    tree.setApplication(812, app);
+    tree.setRunning("com.example", {812, 900});
+    EXPECT_EQ(tree.runningApplications("com.example"), (std::vector<std::int32_t>{812, 900}));
+    EXPECT_TRUE(tree.runningApplications("other").empty());
+    EXPECT_EQ(tree.applicationElement(812), app);
+    EXPECT_EQ(tree.copyAttributeValue(tree.applicationElement(1), role).code, errorInvalidElement);
+
+    std::int32_t pid = 0;
+    EXPECT_EQ(tree.pid(app, pid), success);
+    EXPECT_EQ(pid, 812);
+    tree.setPidError(app, errorCannotComplete);
+    EXPECT_EQ(tree.pid(app, pid), errorCannotComplete);
+
+    QStringList names;
+    EXPECT_EQ(tree.copyAttributeNames(app, names), success);
+    EXPECT_EQ(names, QStringList{"AXRole"});
+
+    tree.setMessagingTimeout(app, 2.0);
+    EXPECT_EQ(tree.messagingTimeout(app), 2.0);
+    EXPECT_TRUE(tree.isProcessTrusted());
+    tree.setTrusted(false);
+    EXPECT_FALSE(tree.isProcessTrusted());
+    tree.promptForTrust();
+    tree.openAccessibilitySettings();
+    EXPECT_EQ(tree.promptCount(), 1);
+    EXPECT_EQ(tree.settingsOpenCount(), 1);
+}
+
+TEST(MemoryTree, ReadsWhileAnotherThreadMutates) {
+    MemoryTree tree;
+    Element root = tree.node({{"AXRole", QString("AXWindow")}});
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            tree.child(root, {{"AXRole", QString("AXRow")}});
+    });
+    std::size_t seen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Reading r = tree.copyAttributeValue(root, children);
+        if (auto* list = ax::get<std::vector<Element>>(r.value))
+            seen = std::max(seen, list->size());
+    }
+    writer.join();
+    EXPECT_EQ(tree.childrenOf(root).size(), 2000u);
+    EXPECT_LE(seen, 2000u);
+}
+
+} // namespace
