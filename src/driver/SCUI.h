@@ -7,8 +7,8 @@
 
 #include <QSet>
 #include <QUrl>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -78,7 +78,15 @@ public:
     void requestPermission() const;
 
 private:
+    // The walk's visit: each element returned together with the role read while expanding it,
+    // so that callers filtering by role need not ask for it a second time.
+    using Visit = std::function<void(const ax::Element& element, const QString& role)>;
+    void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
+    QString cellText(const ax::Element& cell) const;
+    std::optional<QString> stableID(const ax::Element& row) const;
+
     ax::Platform* platform_;
+    std::shared_ptr<ExtensionFlag> ownedFlag_; // only when no flag was given
     ExtensionFlag* flag_;
 };
 

@@ -1,0 +1,184 @@
+#include "SCUI.h"
+
+#include <unordered_set>
+
+namespace pelorin {
+
+namespace {
+
+// Bounds that keep every search finite on a huge or cyclic tree.
+constexpr std::size_t walkLimit = 6000;
+constexpr int walkDepthLimit = 14;
+constexpr int findLimit = 1000;
+constexpr double messagingTimeout = 2.0;
+
+const QString roleName = QStringLiteral("AXRole");
+const QString childrenName = QStringLiteral("AXChildren");
+
+} // namespace
+
+SCUI::SCUI(ax::Platform& platform)
+    : platform_(&platform)
+    , ownedFlag_(std::make_shared<XattrExtensionFlag>())
+    , flag_(ownedFlag_.get()) {}
+
+SCUI::SCUI(ax::Platform& platform, ExtensionFlag& flag)
+    : platform_(&platform)
+    , flag_(&flag) {}
+
+// ---- readers ------------------------------------------------------------------------------
+
+ax::Value SCUI::attribute(const ax::Element& element, const QString& name) const {
+    ax::Reading reading = platform_->copyAttributeValue(element, name);
+    return reading.code == ax::success ? std::move(reading.value) : ax::Value{};
+}
+
+QString SCUI::string(const ax::Element& element, const QString& name) const {
+    ax::Value value = attribute(element, name);
+    auto* text = std::get_if<QString>(&value);
+    return text ? std::move(*text) : QString();
+}
+
+SCUI::Elements SCUI::children(const ax::Element& element, const QString& name) const {
+    ax::Value value = attribute(element, name);
+    auto* list = std::get_if<Elements>(&value);
+    return list ? std::move(*list) : Elements{};
+}
+
+bool SCUI::enabled(const ax::Element& element) const {
+    ax::Value value = attribute(element, QStringLiteral("AXEnabled"));
+    auto* number = std::get_if<double>(&value);
+    return number && *number != 0;
+}
+
+// ---- searches -----------------------------------------------------------------------------
+
+void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
+                     const Visit& visit) const {
+    static const QString table = QStringLiteral("AXTable");
+    static const QString window = QStringLiteral("AXWindow");
+    static const QString sheets = QStringLiteral("AXSheets");
+
+    std::vector<std::pair<ax::Element, int>> work{{root, depth}};
+    std::unordered_set<ax::Element> visited;
+    std::size_t returned = 0;
+    for (std::size_t next = 0; next < work.size() && returned < walkLimit;) {
+        const auto [element, level] = work[next++];
+        if (level >= walkDepthLimit || !visited.insert(element).second)
+            continue;
+        ++returned;
+        const QString role = string(element, roleName);
+        visit(element, role);
+        if (skipTables && role == table)
+            continue;
+        for (const ax::Element& child : children(element))
+            work.emplace_back(child, level + 1);
+        if (role == window)
+            for (const ax::Element& sheet : children(element, sheets))
+                work.emplace_back(sheet, level + 1);
+    }
+}
+
+SCUI::Elements SCUI::walk(const ax::Element& root, int depth, bool skipTables) const {
+    Elements result;
+    visitWalk(root, depth, skipTables,
+              [&](const ax::Element& element, const QString&) { result.push_back(element); });
+    return result;
+}
+
+std::optional<ax::Element> SCUI::find(const ax::Element& root,
+                                      const std::function<bool(const ax::Element&)>& test) const {
+    static const QString table = QStringLiteral("AXTable");
+
+    Elements work{root};
+    std::unordered_set<ax::Element> visited;
+    int taken = 0;
+    for (std::size_t next = 0; next < work.size() && taken < findLimit;) {
+        const ax::Element element = work[next++];
+        ++taken;
+        if (!visited.insert(element).second)
+            continue;
+        if (test(element))
+            return element;
+        if (string(element, roleName) != table)
+            for (const ax::Element& child : children(element))
+                work.push_back(child);
+    }
+    return std::nullopt;
+}
+
+// ---- the application and its windows ------------------------------------------------------
+
+ax::Element SCUI::app() const {
+    if (!platform_->isProcessTrusted())
+        throw SCError(QStringLiteral(
+            "アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"));
+    const std::vector<std::int32_t> pids = platform_->runningApplications(bundleID);
+    if (pids.empty())
+        throw SCError(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));
+    ax::Element application = platform_->applicationElement(pids.front());
+    platform_->setMessagingTimeout(application, messagingTimeout);
+    return application;
+}
+
+namespace {
+
+void appendOnce(SCUI::Elements& list, const ax::Element& element) {
+    if (std::find(list.begin(), list.end(), element) == list.end())
+        list.push_back(element);
+}
+
+// ["AXRole", "AXChildren"]
+QString quotedList(const QStringList& names) {
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString& name : names)
+        quoted.append(u'"' + name + u'"');
+    return u'[' + quoted.join(QStringLiteral(", ")) + u']';
+}
+
+} // namespace
+
+SCUI::Elements SCUI::windows() const {
+    const ax::Element application = app();
+
+    ax::Reading listed = platform_->copyAttributeValue(application, QStringLiteral("AXWindows"));
+    if (listed.code != ax::success && listed.code != ax::errorNoValue &&
+        listed.code != ax::errorAttributeUnsupported)
+        throw SCError(QStringLiteral("Sportscodeへの接続に失敗しました（AX ") +
+                      QString::number(listed.code) +
+                      QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
+
+    Elements list;
+    if (auto* elements = std::get_if<Elements>(&listed.value); elements && listed.code == 0)
+        list = std::move(*elements);
+
+    for (const QString& name :
+         {QStringLiteral("AXFocusedWindow"), QStringLiteral("AXMainWindow")}) {
+        const ax::Value value = attribute(application, name);
+        if (auto* window = std::get_if<ax::Element>(&value))
+            appendOnce(list, *window);
+    }
+    for (const ax::Element& child : children(application))
+        if (string(child, roleName) == QLatin1String("AXWindow"))
+            appendOnce(list, child);
+    if (!list.empty())
+        return list;
+
+    std::int32_t pid = 0;
+    if (platform_->pid(application, pid) != ax::success)
+        pid = 0;
+    QStringList names;
+    if (platform_->copyAttributeNames(application, names) != ax::success)
+        names.clear();
+    throw SCError(QStringLiteral("Sportscodeのウィンドウが取得できません。PID ") +
+                  QString::number(pid) + QStringLiteral("、属性 ") + quotedList(names) +
+                  QStringLiteral("。Team Libraryを前面にして再読込してください。"));
+}
+
+void SCUI::requestPermission() const {
+    platform_->promptForTrust();
+    platform_->openAccessibilitySettings();
+}
+
+} // namespace pelorin

@@ -1,0 +1,50 @@
+#include "SCUI.h"
+#include "TextRules.h"
+
+namespace pelorin {
+
+void SCUI::press(const ax::Element& element) const {
+    if (!enabled(element) ||
+        platform_->performAction(element, QStringLiteral("AXPress")) != ax::success)
+        throw SCError(
+            QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"));
+}
+
+// Selects the item's row, checks that Sportscode holds exactly that selection and presses
+// Download; every check comes before the step it guards, so Download is never pressed for
+// another item.
+void SCUI::start(const Film& item, const QString& expectedTeam) const {
+    const ax::Element window = library();
+    if (!canonicallyEqual(team(window), expectedTeam))
+        throw SCError(QStringLiteral("チームが変更されました。一覧を読み直してください。"));
+
+    const auto [table, rowElements] = rows(window);
+    const auto isItem = [&](const ax::Element& row) {
+        const auto record = film(row);
+        return record && canonicallyEqual(record->id, item.id);
+    };
+    Elements matches;
+    for (const ax::Element& row : rowElements)
+        if (isItem(row))
+            matches.push_back(row);
+    if (matches.size() != 1)
+        throw SCError(QStringLiteral("対象項目が一覧にありません。一覧を読み直してください：") +
+                      item.title);
+
+    const QString selectedRows = QStringLiteral("AXSelectedRows");
+    if (platform_->setAttributeValue(table, selectedRows, matches) != ax::success)
+        throw SCError(QStringLiteral("Sportscodeで項目を選択できませんでした。"));
+    const Elements selected = children(table, selectedRows);
+    if (selected.size() != 1 || !isItem(selected.front()))
+        throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
+
+    const auto button = find(window, [this](const ax::Element& e) {
+        return string(e, QStringLiteral("AXRole")) == QLatin1String("AXButton") &&
+               isDownloadLabel(string(e, QStringLiteral("AXTitle")));
+    });
+    if (!button)
+        throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
+    press(*button);
+}
+
+} // namespace pelorin

@@ -1,0 +1,124 @@
+#include "SCUI.h"
+#include "TextRules.h"
+
+#include <QSet>
+
+namespace pelorin {
+
+namespace {
+
+const QString roleName = QStringLiteral("AXRole");
+const QString identifierName = QStringLiteral("AXIdentifier");
+const QString valueName = QStringLiteral("AXValue");
+const QString titleName = QStringLiteral("AXTitle");
+const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
+const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
+
+bool isLibraryTitle(const QString& title) {
+    for (const QString& name : {QStringLiteral("Team Library"), QStringLiteral("チームライブラリ"),
+                                QStringLiteral("チームライブラリー")})
+        if (canonicallyEqual(title, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+ax::Element SCUI::library() const {
+    const auto isSwitcher = [this](const ax::Element& e) {
+        return string(e, identifierName) == switcherID;
+    };
+    for (const ax::Element& window : windows()) {
+        if (string(window, identifierName) == QLatin1String("HudlLibraryWindowController") ||
+            isLibraryTitle(string(window, titleName)) || find(window, isSwitcher))
+            return window;
+    }
+    throw SCError(QStringLiteral("Sportscodeの File → Open from Hudl からTeam "
+                                 "Libraryを開き、① 一覧を読み込むを押してください。"));
+}
+
+QString SCUI::team(const ax::Element& window) const {
+    const auto switcher = find(
+        window, [this](const ax::Element& e) { return string(e, identifierName) == switcherID; });
+    if (!switcher)
+        return {};
+    QString value = string(*switcher, valueName);
+    return value.isEmpty() ? string(*switcher, titleName) : value;
+}
+
+std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) const {
+    const auto table = find(window, [this](const ax::Element& e) {
+        const QString role = string(e, roleName);
+        return role == QLatin1String("AXTable") || role == QLatin1String("AXOutline");
+    });
+    if (!table)
+        throw SCError(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
+    Elements rows = children(*table, QStringLiteral("AXRows"));
+    if (rows.empty())
+        for (const ax::Element& child : children(*table))
+            if (string(child, roleName) == QLatin1String("AXRow"))
+                rows.push_back(child);
+    return {*table, std::move(rows)};
+}
+
+// The texts of a cell's static texts and text fields, each once, joined by one space.
+QString SCUI::cellText(const ax::Element& cell) const {
+    QStringList kept;
+    visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
+        if (role != QLatin1String("AXStaticText") && role != QLatin1String("AXTextField"))
+            return;
+        QString text = string(element, valueName);
+        if (text.isEmpty())
+            text = string(element, titleName);
+        if (!text.isEmpty() && !kept.contains(text))
+            kept.append(std::move(text));
+    });
+    return kept.join(u' ');
+}
+
+// The first row identifier in breadth-first order from the row itself.
+std::optional<QString> SCUI::stableID(const ax::Element& row) const {
+    for (const ax::Element& element : walk(row)) {
+        QString identifier = string(element, identifierName);
+        if (identifier.startsWith(rowIDPrefix))
+            return identifier;
+    }
+    return std::nullopt;
+}
+
+std::optional<Film> SCUI::film(const ax::Element& row) const {
+    QStringList columns;
+    for (const ax::Element& child : children(row))
+        if (string(child, roleName) == QLatin1String("AXCell"))
+            columns.append(cellText(child));
+    return libraryFilm(columns, stableID(row));
+}
+
+SCUI::Snapshot SCUI::snapshot() const {
+    const ax::Element window = library();
+    Snapshot result{team(window), {}};
+    const auto [table, rowElements] = rows(window);
+    for (const ax::Element& row : rowElements)
+        if (auto record = film(row))
+            result.films.append(std::move(*record));
+
+    if (!rowElements.empty() && result.films.isEmpty())
+        throw SCError(QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +
+                      QString::number(rowElements.size()) +
+                      QStringLiteral("行）。Sportscodeのバージョンと画面の表示形式を確認して"
+                                     "ください。"));
+    if (!canonicallyEqual(team(window), result.team))
+        throw SCError(QStringLiteral("読み込み中にチームが変わりました。再読込してください。"));
+    QSet<QString> ids;
+    ids.reserve(result.films.size());
+    for (const Film& record : result.films) {
+        const QString id = nfc(record.id);
+        if (ids.contains(id))
+            throw SCError(QStringLiteral("同じ識別情報の項目が複数あります。Sportscodeの検索で"
+                                         "対象を絞り込んでください。"));
+        ids.insert(id);
+    }
+    return result;
+}
+
+} // namespace pelorin

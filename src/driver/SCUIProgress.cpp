@@ -1,0 +1,101 @@
+#include "SCUI.h"
+#include "TextRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pelorin {
+
+namespace {
+
+const QString identifierName = QStringLiteral("AXIdentifier");
+const QString valueName = QStringLiteral("AXValue");
+
+// One member per file however its path was spelled ("." and ".." segments, trailing slash).
+QUrl standardised(const QUrl& url) {
+    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+// The file's name without its last extension.
+QString baseName(const QUrl& url) {
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+} // namespace
+
+SCUI::Progress SCUI::progress() const {
+    Elements collected;
+    for (const ax::Element& window : windows()) {
+        Elements found = walk(window, 0, true);
+        collected.insert(collected.end(), found.begin(), found.end());
+    }
+    const auto firstIdentified = [&](const QString& identifier) -> std::optional<ax::Element> {
+        for (const ax::Element& element : collected)
+            if (string(element, identifierName) == identifier)
+                return element;
+        return std::nullopt;
+    };
+
+    Progress result;
+    if (const auto indicator = firstIdentified(QStringLiteral("downloadProgress"))) {
+        result.exists = true;
+        const ax::Value value = attribute(*indicator, valueName);
+        if (auto* number = std::get_if<double>(&value))
+            result.value = *number;
+    }
+    if (const auto title = firstIdentified(QStringLiteral("title")))
+        result.title = string(*title, valueName);
+    if (const auto information = firstIdentified(QStringLiteral("information")))
+        result.information = string(*information, valueName);
+    result.alert = std::any_of(collected.begin(), collected.end(), [&](const ax::Element& e) {
+        return string(e, QStringLiteral("AXRole")) == QLatin1String("AXSheet") &&
+               string(e, QStringLiteral("AXDescription")) == QLatin1String("alert");
+    });
+    for (const ax::Element& element : collected)
+        if (string(element, identifierName) == QLatin1String("open") && enabled(element)) {
+            result.open = element;
+            break;
+        }
+    return result;
+}
+
+SCUI::UrlSet SCUI::documentURLs() const {
+    UrlSet urls;
+    for (const ax::Element& window : windows()) {
+        for (const QString& name : {QStringLiteral("AXDocument"), QStringLiteral("AXURL")}) {
+            const ax::Value value = attribute(window, name);
+            if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
+                urls.insert(standardised(*url));
+            } else if (auto* text = std::get_if<QString>(&value)) {
+                const QUrl parsed(*text);
+                if (parsed.isValid() && parsed.isLocalFile())
+                    urls.insert(standardised(parsed));
+            }
+        }
+    }
+    return urls;
+}
+
+std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previouslyOpen) const {
+    UrlSet earlier;
+    for (const QUrl& url : previouslyOpen)
+        earlier.insert(url.isLocalFile() ? standardised(url) : url);
+
+    const QString wanted = normalizedLibraryTitle(title);
+    std::vector<QUrl> matches;
+    for (const QUrl& url : documentURLs())
+        if (!earlier.contains(url) && normalizedLibraryTitle(baseName(url)) == wanted)
+            matches.push_back(url);
+
+    if (matches.size() > 1)
+        throw SCError(
+            QStringLiteral("保存先が複数見つかりました。拡張子の設定を確認してください。"));
+    if (matches.empty())
+        return std::nullopt;
+    hideDownloadedExtension(matches.front(), *flag_);
+    return matches.front();
+}
+
+} // namespace pelorin
