@@ -5,12 +5,12 @@
 #include "InstallGate.h"
 #include "SCUI.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
-
 #include <memory>
 #include <optional>
 
@@ -113,7 +113,13 @@ private:
     bool installing() const;
     Film* first(const QString& id);
 
+    struct LoadOutcome {
+        std::optional<SCUI::Snapshot> snapshot;
+        QString error;
+    };
+    void applyLoad(const LoadOutcome& outcome);
     void applySnapshot(const SCUI::Snapshot& snapshot);
+    void queueTick();
     void startTimer();
     void stopTimer();
     void monitorTransfer(const SCUI::Progress& p);
@@ -148,6 +154,7 @@ private:
     bool completing_ = false;
     SCUI::UrlSet previouslyOpen_;
     bool tickQueued_ = false;
+    QFuture<void> loadTask_;
 };
 
 } // namespace pelorin

@@ -1,0 +1,187 @@
+#include "QueueModel.h"
+
+#include "AtomicFile.h"
+#include "FilmJson.h"
+#include "QueueTexts.h"
+#include "TitleSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace pelorin {
+
+QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, QObject* parent)
+    : QObject(parent)
+    , driver_(driver)
+    , clock_(clock)
+    , historyPath_(QDir(folder).filePath(QStringLiteral("queue.json")))
+    , team_(texts::initialTeam)
+    , message_(texts::initialMessage)
+    , began_(clock.now())
+    , lastChange_(began_) {
+    QDir().mkpath(folder);
+    removeStaleTemporaries(historyPath_);
+    restore();
+}
+
+QueueModel::~QueueModel() {
+    // A load still reading Sportscode must not outlive the platform it reads through.
+    loadTask_.waitForFinished();
+}
+
+QString QueueModel::defaultFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Pelorin"));
+}
+
+void QueueModel::restore() {
+    QFile file(historyPath_);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    auto films = decodeFilms(file.readAll());
+    if (!films)
+        return;
+    for (Film& f : *films)
+        if (f.status == status::fetching || f.status == status::queued)
+            f.status = status::interrupted;
+    setFilms(std::move(*films));
+}
+
+void QueueModel::persist() {
+    writeFileAtomically(historyPath_, encodeFilms(films_));
+}
+
+int QueueModel::selectedCount() const {
+    return int(
+        std::count_if(films_.begin(), films_.end(), [](const Film& f) { return f.selected; }));
+}
+
+int QueueModel::step() const {
+    if (running_)
+        return 3;
+    if (!loaded_)
+        return 1;
+    return selectedCount() == 0 ? 2 : 3;
+}
+
+QString QueueModel::guidance() const {
+    if (running_ && stopAfterCurrent_)
+        return texts::guidanceStopAfterCurrent;
+    if (running_)
+        return texts::guidanceRunning;
+    if (!loaded_)
+        return texts::guidanceNotLoaded;
+    if (const int count = selectedCount(); count > 0)
+        return QString::number(count) + texts::guidanceSelectedSuffix;
+    return texts::guidanceNothingSelected;
+}
+
+FilmList QueueModel::visible() const {
+    if (query_.isEmpty())
+        return films_;
+    const TitleSearch search(query_);
+    FilmList shown;
+    for (const Film& f : films_)
+        if (search.matches(f.title))
+            shown.append(f);
+    return shown;
+}
+
+Film* QueueModel::first(const QString& id) {
+    const auto it =
+        std::find_if(films_.begin(), films_.end(), [&](const Film& f) { return f.id == id; });
+    return it == films_.end() ? nullptr : &*it;
+}
+
+bool QueueModel::installing() const {
+    return updater_ && updater_->isInstalling();
+}
+
+void QueueModel::select(const QString& id, bool selected) {
+    if (running_ || !loaded_)
+        return;
+    Film* film = first(id);
+    if (!film)
+        return;
+    film->selected = selected;
+    emit filmsChanged();
+    emit derivedChanged();
+    persist();
+}
+
+void QueueModel::selectVisible(bool selected) {
+    for (const Film& f : visible())
+        select(f.id, selected);
+}
+
+void QueueModel::status(const QString& id, const QString& text) {
+    if (Film* film = first(id)) {
+        film->status = text;
+        emit filmsChanged();
+    }
+    persist();
+}
+
+// Observable setters: every assignment notifies.
+
+void QueueModel::setFilms(FilmList films) {
+    films_ = std::move(films);
+    emit filmsChanged();
+    emit derivedChanged();
+}
+
+void QueueModel::setTeam(const QString& v) {
+    team_ = v;
+    emit teamChanged();
+}
+
+void QueueModel::setMessage(const QString& v) {
+    message_ = v;
+    emit messageChanged();
+}
+
+void QueueModel::setQuery(const QString& v) {
+    query_ = v;
+    emit queryChanged();
+}
+
+void QueueModel::setRunning(bool v) {
+    running_ = v;
+    emit runningChanged();
+    emit derivedChanged();
+}
+
+void QueueModel::setStopAfterCurrent(bool v) {
+    stopAfterCurrent_ = v;
+    emit stopAfterCurrentChanged();
+    emit derivedChanged();
+}
+
+void QueueModel::setProgress(double v) {
+    progress_ = v;
+    emit progressChanged();
+}
+
+void QueueModel::setActiveTitle(const QString& v) {
+    activeTitle_ = v;
+    emit activeTitleChanged();
+}
+
+void QueueModel::setWarning(const QString& v) {
+    warning_ = v;
+    emit warningChanged();
+}
+
+void QueueModel::setLoaded(bool v) {
+    loaded_ = v;
+    emit loadedChanged();
+    emit derivedChanged();
+}
+
+void QueueModel::setLoading(bool v) {
+    loading_ = v;
+    emit loadingChanged();
+}
+
+} // namespace pelorin

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// The queue's own user-facing texts.
+namespace pelorin::texts {
+
+inline const QString initialTeam = QStringLiteral("未接続");
+inline const QString initialMessage =
+    QStringLiteral("SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。");
+
+inline const QString guidanceStopAfterCurrent = QStringLiteral("現在の1件が終わったら停止します。");
+inline const QString guidanceRunning =
+    QStringLiteral("ダウンロード中です。Sportscodeを開いたままお待ちください。");
+inline const QString guidanceNotLoaded =
+    QStringLiteral("SportscodeでTeam Libraryを開き、右の「① 一覧を読み込む」を押してください。");
+inline const QString guidanceSelectedSuffix =
+    QStringLiteral("件を選択中です。下の「③ ダウンロード開始」を押してください。");
+inline const QString guidanceNothingSelected =
+    QStringLiteral("保存したい項目の左側にチェックを付けてください。複数選べます。");
+
+inline const QString loadingMessage =
+    QStringLiteral("Sportscodeから映像・プレイリストの一覧を読み込んでいます…");
+inline const QString loadedWarning =
+    QStringLiteral("映像・プレイリストを種類や表示言語で除外せず表示します。追加分はSportscodeで読"
+                   "み込んでから再読込してください。");
+inline const QString emptyList = QStringLiteral(
+    "一覧が空です。Sportscodeのチーム・検索条件・読み込み状態を確認して再読込してください。");
+inline const QString loadedSuffix =
+    QStringLiteral("件を読み込みました。保存する項目を選択してください。");
+
+inline const QString reloadList = QStringLiteral("一覧を読み込み直してください。");
+inline const QString closeSheetsFirst =
+    QStringLiteral("Sportscodeで既存のダウンロードまたは確認画面を終了してから開始してください。");
+inline const QString itemMissing = QStringLiteral("対象項目が見つかりません。");
+inline const QString sheetStillOpen =
+    QStringLiteral("Sportscodeのダウンロード画面が閉じていません。");
+inline const QString waitingForStart =
+    QStringLiteral("Sportscodeのダウンロード開始を待っています…");
+inline const QString haltSuffix =
+    QStringLiteral(" 自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
+inline const QString stoppedAfterCurrent =
+    QStringLiteral("現在の項目を完了し、停止しました。未処理分は選択されたままです。");
+inline const QString allFinished = QStringLiteral("選択した項目のダウンロードが完了しました。");
+inline const QString userStop = QStringLiteral("ユーザー操作により停止。");
+
+inline const QString otherItemDetected = QStringLiteral("別の項目のダウンロードが検出されました。");
+inline const QString downloading = QStringLiteral("ダウンロード中…");
+inline const QString stalled =
+    QStringLiteral("10分間、進捗が変化していません。通信状態を確認してください。");
+inline const QString sheetClosedEarly =
+    QStringLiteral("完了を確認する前に進捗画面が閉じられました。対象ファイルを確認してください。");
+inline const QString neverStarted = QStringLiteral("ダウンロードの開始を確認できません。");
+inline const QString waitingForOpen =
+    QStringLiteral("取得100%・Sportscodeの処理完了を待っています…");
+inline const QString checkAfterFetch = QStringLiteral("取得後の処理を確認してください。");
+inline const QString confirmingCompletion = QStringLiteral("取得完了を確認しています…");
+inline const QString cannotCloseSheet =
+    QStringLiteral("完了後の画面を閉じられません。保存先などの確認画面があれば操作してください。");
+inline const QString waitingForFile =
+    QStringLiteral("拡張子を隠すため、保存したファイルの表示を待っています…");
+inline const QString fileNotIdentified =
+    QStringLiteral("保存ファイルを特定できないため、拡張子を隠す設定が未完了です。Sportscodeで保存"
+                   "先を確認してください。");
+
+} // namespace pelorin::texts

@@ -1,0 +1,114 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace pelorin;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+TEST(AtomicFile, ReplacesTheContentAndLeavesNoTemporary) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("queue.json");
+    ASSERT_TRUE(writeFileAtomically(path, "[1]"));
+    ASSERT_TRUE(writeFileAtomically(path, "[]"));
+    EXPECT_EQ(contents(path), "[]");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("queue.json");
+    write(path, "old");
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("missing/queue.json"), "new"));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) { // root writes anyway
+        EXPECT_FALSE(writeFileAtomically(path, "new"));
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(contents(path), "old");
+}
+
+TEST(AtomicFile, StaleTemporariesAreRemovedAndOthersKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("queue.json");
+    write(path, "[]");
+    write(dir.filePath(".queue.json.tmp-Ab12Cd"), "[");
+    write(dir.filePath("other.json"), "{}");
+    removeStaleTemporaries(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"other.json", "queue.json"}));
+}
+
+// The saver is killed at the n-th call of each system call it makes on the way (or that call
+// fails with a full disk); afterwards the file is byte for byte the old or the new content.
+class CrashConsistency : public ::testing::Test {
+protected:
+    void SetUp() override {
+        strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty() || QProcess::execute(strace, {"-o", "/dev/null", "true"}) != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+    }
+    int save(const QString& inject) {
+        QProcess p;
+        p.start(strace,
+                {"-f", "-o", "/dev/null", "-e", "inject=" + inject, ATOMIC_SAVER, target, source});
+        p.waitForFinished(30000);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString strace;
+    QTemporaryDir dir;
+    QString target = dir.filePath("queue.json");
+    QString source = dir.filePath("new-content");
+};
+
+TEST_F(CrashConsistency, AKillAtAnyStepLeavesTheOldOrTheNewFile) {
+    const QByteArray oldList = R"([{"id":"a"}])";
+    const QByteArray newList =
+        QByteArray(R"([{"id":"b","pad":")") + QByteArray(200000, 'x') + "\"}]";
+    write(source, newList);
+    int killed = 0;
+    for (const char* call : {"openat", "write", "fsync", "close", "rename", "fchmod"}) {
+        for (int n = 1; n <= 6; ++n) {
+            write(target, oldList);
+            const int result = save(QString("%1:signal=KILL:when=%2").arg(call).arg(n));
+            killed += result != 0;
+            const QByteArray now = contents(target);
+            EXPECT_TRUE(now == oldList || now == newList) << call << " #" << n;
+            removeStaleTemporaries(target);
+        }
+    }
+    EXPECT_GT(killed, 10);
+}
+
+TEST_F(CrashConsistency, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+    const QByteArray oldList = "[]";
+    write(source, QByteArray(100000, 'x'));
+    for (const char* call : {"write", "fsync"}) {
+        write(target, oldList);
+        EXPECT_EQ(save(QString("%1:error=ENOSPC").arg(call)), 1) << call;
+        EXPECT_EQ(contents(target), oldList) << call;
+        EXPECT_EQ(QDir(dir.path()).entryList({".queue.json*"}, QDir::Files | QDir::Hidden),
+                  QStringList{})
+            << call;
+    }
+}
+
+} // namespace
