@@ -1,0 +1,544 @@
+// What the simulated application does: transfers, presses, selection, saved files.
+#include "Sportscode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <algorithm>
+
+namespace sim {
+namespace {
+
+ax::Value text(const char* s) {
+    return QString::fromUtf8(s);
+}
+ax::Value flag(bool on) {
+    return on ? 1.0 : 0.0;
+}
+
+// A title as a file name: the path separator cannot appear in one, so it is swapped for the
+// character that stands in for it in the desktop's own file names.
+QString fileNameOf(const QString& title, const QString& extension) {
+    QString name = title;
+    name.replace(u'/', u':');
+    return name + u'.' + extension;
+}
+
+} // namespace
+
+// Brings the interface up to the clock: the transfer's sheet and value, its alert, its saved
+// files. Called before every request, so what is read is what the clock says.
+void Sportscode::sync() {
+    if (!running_ || !transfer_)
+        return;
+    const TransferView view = viewAt(*transfer_, faults_, clock_.now());
+    showTransfer(view);
+    if (view.saved && !transfer_->filesSaved) {
+        transfer_->filesSaved = true;
+        saveFiles(transfer_->item);
+    }
+    if (view.over)
+        transfer_.reset();
+}
+
+void Sportscode::showTransfer(const TransferView& view) {
+    if (!view.sheet) {
+        removeProgressSheet();
+    } else {
+        if (sheet_.isNull()) {
+            sheet_ = make(Part::ProgressSheet,
+                          {{"AXRole", text("AXSheet")}, {"AXDescription", text("Download")}});
+            indicator_ = child(sheet_, Part::ProgressIndicator,
+                               {{"AXRole", text("AXProgressIndicator")},
+                                {"AXIdentifier", text("downloadProgress")},
+                                {"AXMinValue", 0.0},
+                                {"AXMaxValue", 1.0}});
+            sheetTitle_ =
+                child(sheet_, Part::SheetTitle,
+                      {{"AXRole", text("AXStaticText")}, {"AXIdentifier", text("title")}});
+            information_ =
+                child(sheet_, Part::SheetInformation,
+                      {{"AXRole", text("AXStaticText")}, {"AXIdentifier", text("information")}});
+            open_ = child(sheet_, Part::OpenButton,
+                          {{"AXRole", text("AXButton")},
+                           {"AXIdentifier", text("open")},
+                           {"AXTitle", text("Open")}});
+            tree_.onAction(open_, QStringLiteral("AXPress"), [this] { return pressOpen(); });
+            refreshSheets();
+        }
+        const auto update = [&](const ax::Element& element, const QString& name, ax::Value value) {
+            if (tree_.peek(element, name) != value)
+                put(element, name, std::move(value));
+        };
+        update(indicator_, QStringLiteral("AXValue"), view.value);
+        update(sheetTitle_, QStringLiteral("AXValue"), view.title);
+        update(information_, QStringLiteral("AXValue"), view.information);
+        update(open_, QStringLiteral("AXEnabled"), flag(view.openEnabled));
+    }
+    showTransferAlert(view.alert);
+}
+
+void Sportscode::removeProgressSheet() {
+    if (sheet_.isNull())
+        return;
+    drop(sheet_);
+    sheet_ = indicator_ = sheetTitle_ = information_ = open_ = ax::Element();
+    refreshSheets();
+}
+
+void Sportscode::showTransferAlert(bool shown) {
+    if (shown == !transferAlert_.isNull())
+        return;
+    if (shown) {
+        transferAlert_ =
+            make(Part::AlertSheet, {{"AXRole", text("AXSheet")}, {"AXDescription", text("alert")}});
+        child(transferAlert_, Part::AlertText,
+              {{"AXRole", text("AXStaticText")}, {"AXValue", faults_.alertText}});
+        const ax::Element ok =
+            child(transferAlert_, Part::AlertButton,
+                  {{"AXRole", text("AXButton")}, {"AXTitle", text("OK")}, {"AXEnabled", 1.0}});
+        const ax::Element alert = transferAlert_;
+        tree_.onAction(ok, QStringLiteral("AXPress"),
+                       [this, alert] { return pressAlertButton(alert); });
+    } else {
+        drop(transferAlert_);
+        transferAlert_ = ax::Element();
+    }
+    refreshSheets();
+}
+
+// Writes the item's file(s) and shows each in a document window, the newest in front.
+void Sportscode::saveFiles(const Item& item) {
+    QStringList extensions{item.extension};
+    if (faults_.twoFiles)
+        extensions.append(faults_.secondExtension);
+    QDir().mkpath(folder_);
+    for (const QString& extension : extensions) {
+        const QString name = fileNameOf(item.title, extension);
+        const QString path = QDir(folder_).filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Sportscode simulator: " + item.title.toUtf8() + '\n');
+        saved_.append(path);
+
+        const QUrl url = QUrl::fromLocalFile(path);
+        ax::MemoryTree::Attributes attributes{{"AXRole", text("AXWindow")}, {"AXTitle", name}};
+        if (layout_.documentAsText)
+            attributes.emplace_back("AXDocument", url.toString(QUrl::FullyEncoded));
+        else
+            attributes.emplace_back("AXURL", url);
+        const ax::Element window = make(Part::DocumentWindow, std::move(attributes));
+        child(window, Part::ScrollArea, {{"AXRole", text("AXGroup")}});
+        documents_.push_back({path, window});
+    }
+    refreshWindows();
+}
+
+// ---- presses and selection ----------------------------------------------------------------
+
+std::optional<ax::ErrorCode> Sportscode::actionError(Part part) const {
+    const auto found = actionErrors_.constFind(static_cast<int>(part));
+    return found == actionErrors_.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+ax::ErrorCode Sportscode::pressDownload() {
+    Lock lock(mutex_);
+    if (auto code = actionError(Part::DownloadButton))
+        return *code;
+    if (!downloadEnabled_)
+        return ax::errorCannotComplete;
+    presses_.push_back({clock_.now(), selected_, {}});
+    // A sheet makes the window modal: its controls do not answer.
+    if (!sheet_.isNull() || !transferAlert_.isNull() || !manualAlertSheet_.isNull())
+        return ax::errorCannotComplete;
+    if (selected_.size() != 1 || transfer_)
+        return ax::success;
+    const Item* item = findItem(selected_.front());
+    if (!item)
+        return ax::success;
+    transfer_ = Transfer{*item, clock_.now(), std::nullopt, false, false};
+    presses_.back().started = item->identifier;
+    sync();
+    return ax::success;
+}
+
+ax::ErrorCode Sportscode::pressOpen() {
+    Lock lock(mutex_);
+    if (auto code = actionError(Part::OpenButton))
+        return *code;
+    if (!transfer_ || transfer_->opened || !viewAt(*transfer_, faults_, clock_.now()).openEnabled)
+        return ax::errorCannotComplete;
+    transfer_->opened = clock_.now();
+    sync();
+    return ax::success;
+}
+
+ax::ErrorCode Sportscode::pressAlertButton(const ax::Element& alert) {
+    Lock lock(mutex_);
+    if (auto code = actionError(Part::AlertButton))
+        return *code;
+    if (alert == manualAlertSheet_) {
+        dismissAlert();
+    } else if (alert == transferAlert_ && transfer_) {
+        transfer_->alertDismissed = true;
+        sync();
+    }
+    return ax::success;
+}
+
+ax::ErrorCode Sportscode::selectRows(const ax::Value& requested) {
+    Lock lock(mutex_);
+    if (faults_.selection == Selection::Refused)
+        return faults_.selectionError;
+    const auto* list = std::get_if<std::vector<ax::Element>>(&requested);
+    if (!list)
+        return ax::errorIllegalArgument;
+    std::vector<int> indexes;
+    for (const ax::Element& element : *list) {
+        const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                      [&](const Row& r) { return r.element == element; });
+        if (row == rows_.end())
+            return ax::errorIllegalArgument;
+        indexes.push_back(static_cast<int>(row - rows_.begin()));
+    }
+
+    const int count = static_cast<int>(rows_.size());
+    const auto neighbour = [&](int index) { return index + 1 < count ? index + 1 : index - 1; };
+    QStringList chosen;
+    for (int index : indexes) {
+        switch (faults_.selection) {
+        case Selection::AnotherRow:
+            if (count > 1)
+                chosen.append(rows_[neighbour(index)].identifier);
+            break;
+        case Selection::TwoRows:
+            chosen.append(rows_[index].identifier);
+            if (count > 1)
+                chosen.append(rows_[neighbour(index)].identifier);
+            break;
+        case Selection::NoRow:
+            break;
+        default:
+            chosen.append(rows_[index].identifier);
+        }
+    }
+    chosen.removeDuplicates();
+    selected_ = chosen;
+    refreshTable();
+    return ax::success;
+}
+
+// ---- the library --------------------------------------------------------------------------
+
+void Sportscode::load(const Library& library) {
+    Lock lock(mutex_);
+    std::vector<Item> items;
+    for (Item item : library.items) {
+        if (item.identifier.isEmpty())
+            item.identifier = QStringLiteral("libraryDataIndicator-%1").arg(nextIdentifier_++);
+        items.push_back(std::move(item));
+    }
+    libraries_[library.team] = std::move(items);
+    team_ = library.team;
+    if (running_)
+        rebuildRows();
+}
+
+QString Sportscode::addItem(Item item) {
+    Lock lock(mutex_);
+    return insertItem(static_cast<int>(shownItems().size()), std::move(item));
+}
+
+QString Sportscode::insertItem(int index, Item item) {
+    Lock lock(mutex_);
+    if (item.identifier.isEmpty())
+        item.identifier = QStringLiteral("libraryDataIndicator-%1").arg(nextIdentifier_++);
+    auto& items = shownItems();
+    index = std::clamp(index, 0, static_cast<int>(items.size()));
+    items.insert(items.begin() + index, item);
+    if (running_) {
+        rows_.insert(rows_.begin() + index, Row{item.identifier, makeRow(item)});
+        refreshTable();
+    }
+    return item.identifier;
+}
+
+void Sportscode::removeItem(const QString& identifier) {
+    Lock lock(mutex_);
+    std::erase_if(shownItems(), [&](const Item& item) { return item.identifier == identifier; });
+    for (const Row& row : rows_)
+        if (row.identifier == identifier)
+            drop(row.element);
+    std::erase_if(rows_, [&](const Row& row) { return row.identifier == identifier; });
+    selected_.removeAll(identifier);
+    if (running_)
+        refreshTable();
+}
+
+void Sportscode::changeItem(const QString& identifier, Item item) {
+    Lock lock(mutex_);
+    Item* stored = findItem(identifier);
+    if (!stored)
+        return;
+    item.identifier = identifier;
+    *stored = item;
+    for (const Row& row : rows_)
+        if (row.identifier == identifier)
+            fillRow(row.element, item);
+}
+
+void Sportscode::switchTeam(const QString& team) {
+    Lock lock(mutex_);
+    team_ = team;
+    libraries_[team];
+    if (running_)
+        rebuildRows();
+}
+
+QString Sportscode::team() const {
+    Lock lock(mutex_);
+    return team_;
+}
+
+std::vector<Item> Sportscode::items() const {
+    Lock lock(mutex_);
+    return libraries_.value(team_);
+}
+
+// ---- the application ----------------------------------------------------------------------
+
+void Sportscode::quit() {
+    Lock lock(mutex_);
+    if (!running_)
+        return;
+    running_ = false;
+    tree_.setRunning(bundleID, {});
+    for (const auto& [element, part] : std::unordered_map(parts_))
+        if (tree_.contains(element))
+            tree_.remove(element);
+    parts_.clear();
+    rows_.clear();
+    documents_.clear();
+    selected_.clear();
+    transfer_.reset();
+    manualAlert_.reset();
+    app_ = menuBar_ = window_ = switcher_ = table_ = download_ = ax::Element();
+    sheet_ = indicator_ = sheetTitle_ = information_ = open_ = ax::Element();
+    transferAlert_ = manualAlertSheet_ = ax::Element();
+}
+
+void Sportscode::launch() {
+    Lock lock(mutex_);
+    if (running_)
+        return;
+    running_ = true;
+    ++pid_;
+    build();
+}
+
+bool Sportscode::isRunning() const {
+    Lock lock(mutex_);
+    return running_;
+}
+
+std::int32_t Sportscode::currentPid() const {
+    Lock lock(mutex_);
+    return pid_;
+}
+
+void Sportscode::setTrusted(bool trusted) {
+    tree_.setTrusted(trusted);
+}
+
+void Sportscode::setPromptGrants(bool grants) {
+    Lock lock(mutex_);
+    promptGrants_ = grants;
+}
+
+void Sportscode::setDownloadEnabled(bool enabled) {
+    Lock lock(mutex_);
+    downloadEnabled_ = enabled;
+    if (running_)
+        put(download_, QStringLiteral("AXEnabled"), flag(enabled));
+}
+
+void Sportscode::showAlert(const QString& message) {
+    Lock lock(mutex_);
+    dismissAlert();
+    manualAlert_ = message;
+    if (!running_)
+        return;
+    manualAlertSheet_ =
+        make(Part::AlertSheet, {{"AXRole", text("AXSheet")}, {"AXDescription", text("alert")}});
+    child(manualAlertSheet_, Part::AlertText,
+          {{"AXRole", text("AXStaticText")}, {"AXValue", message}});
+    const ax::Element ok =
+        child(manualAlertSheet_, Part::AlertButton,
+              {{"AXRole", text("AXButton")}, {"AXTitle", text("OK")}, {"AXEnabled", 1.0}});
+    const ax::Element alert = manualAlertSheet_;
+    tree_.onAction(ok, QStringLiteral("AXPress"),
+                   [this, alert] { return pressAlertButton(alert); });
+    refreshSheets();
+}
+
+void Sportscode::dismissAlert() {
+    Lock lock(mutex_);
+    manualAlert_.reset();
+    if (manualAlertSheet_.isNull())
+        return;
+    drop(manualAlertSheet_);
+    manualAlertSheet_ = ax::Element();
+    refreshSheets();
+}
+
+// ---- faults and hooks ---------------------------------------------------------------------
+
+void Sportscode::setAttributeError(Part part, const QString& attribute, ax::ErrorCode code) {
+    Lock lock(mutex_);
+    std::erase_if(attributeFaults_, [&](const AttributeFault& fault) {
+        return fault.part == part && fault.attribute == attribute;
+    });
+    if (code != ax::success)
+        attributeFaults_.push_back({part, attribute, code, false});
+    for (const auto& [element, elementPart] : parts_)
+        if (elementPart == part) {
+            tree_.clearError(element, attribute);
+            applyFaults(element, part);
+        }
+}
+
+void Sportscode::setAttributeTimeout(Part part, const QString& attribute) {
+    Lock lock(mutex_);
+    setAttributeError(part, attribute, ax::success);
+    attributeFaults_.push_back({part, attribute, ax::errorCannotComplete, true});
+    for (const auto& [element, elementPart] : parts_)
+        if (elementPart == part)
+            applyFaults(element, part);
+}
+
+void Sportscode::setActionError(Part part, ax::ErrorCode code) {
+    Lock lock(mutex_);
+    if (code == ax::success)
+        actionErrors_.remove(static_cast<int>(part));
+    else
+        actionErrors_.insert(static_cast<int>(part), code);
+}
+
+void Sportscode::afterReads(Part part, const QString& attribute, int count,
+                            std::function<void()> action) {
+    Lock lock(mutex_);
+    triggers_.push_back({part, attribute, count, std::move(action)});
+}
+
+void Sportscode::noteRead(const ax::Element& element, const QString& attribute) {
+    const auto part = parts_.find(element);
+    if (part == parts_.end())
+        return;
+    for (auto trigger = triggers_.begin(); trigger != triggers_.end(); ++trigger) {
+        if (trigger->part != part->second || trigger->attribute != attribute ||
+            --trigger->remaining > 0)
+            continue;
+        const auto action = std::move(trigger->action);
+        triggers_.erase(trigger);
+        action();
+        return;
+    }
+}
+
+// ---- observation --------------------------------------------------------------------------
+
+std::vector<Sportscode::DownloadPress> Sportscode::downloadPresses() const {
+    Lock lock(mutex_);
+    return presses_;
+}
+
+QStringList Sportscode::selectedItems() const {
+    Lock lock(mutex_);
+    return selected_;
+}
+
+QStringList Sportscode::savedFiles() const {
+    Lock lock(mutex_);
+    return saved_;
+}
+
+std::vector<ax::Element> Sportscode::elements(Part part) const {
+    Lock lock(mutex_);
+    std::vector<ax::Element> found;
+    for (const auto& [element, elementPart] : parts_)
+        if (elementPart == part)
+            found.push_back(element);
+    std::sort(found.begin(), found.end(),
+              [](const ax::Element& a, const ax::Element& b) { return a.token() < b.token(); });
+    return found;
+}
+
+std::optional<TransferView> Sportscode::transfer() const {
+    Lock lock(mutex_);
+    const_cast<Sportscode*>(this)->sync();
+    if (!transfer_)
+        return std::nullopt;
+    return viewAt(*transfer_, faults_, clock_.now());
+}
+
+// ---- the port -----------------------------------------------------------------------------
+
+bool Sportscode::isProcessTrusted() {
+    return tree_.isProcessTrusted();
+}
+
+void Sportscode::promptForTrust() {
+    Lock lock(mutex_);
+    tree_.promptForTrust();
+    if (promptGrants_)
+        tree_.setTrusted(true);
+}
+
+std::vector<std::int32_t> Sportscode::runningApplications(const QString& bundle) {
+    return tree_.runningApplications(bundle);
+}
+
+ax::Element Sportscode::applicationElement(std::int32_t processID) {
+    return tree_.applicationElement(processID);
+}
+
+void Sportscode::setMessagingTimeout(const ax::Element& application, double seconds) {
+    tree_.setMessagingTimeout(application, seconds);
+}
+
+ax::Reading Sportscode::copyAttributeValue(const ax::Element& element, const QString& attribute) {
+    Lock lock(mutex_);
+    sync();
+    ax::Reading reading = tree_.copyAttributeValue(element, attribute);
+    noteRead(element, attribute);
+    return reading;
+}
+
+ax::ErrorCode Sportscode::copyAttributeNames(const ax::Element& element, QStringList& names) {
+    Lock lock(mutex_);
+    sync();
+    return tree_.copyAttributeNames(element, names);
+}
+
+ax::ErrorCode Sportscode::pid(const ax::Element& element, std::int32_t& processID) {
+    return tree_.pid(element, processID);
+}
+
+ax::ErrorCode Sportscode::setAttributeValue(const ax::Element& element, const QString& attribute,
+                                            const ax::Value& value) {
+    Lock lock(mutex_);
+    sync();
+    return tree_.setAttributeValue(element, attribute, value);
+}
+
+ax::ErrorCode Sportscode::performAction(const ax::Element& element, const QString& action) {
+    Lock lock(mutex_);
+    sync();
+    return tree_.performAction(element, action);
+}
+
+void Sportscode::openAccessibilitySettings() {
+    tree_.openAccessibilitySettings();
+}
+
+} // namespace sim
