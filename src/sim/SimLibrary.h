@@ -7,6 +7,12 @@ namespace sim {
 
 // One item of the simulated Team Library: the three cells of its row, and how it downloads.
 struct Item {
+    Item() = default;
+    Item(QString title_, QString date_ = {}, QString kind_ = QStringLiteral("映像"))
+        : title(std::move(title_))
+        , date(std::move(date_))
+        , kind(std::move(kind_)) {}
+
     QString title;
     QString date;
     QString kind = QStringLiteral("映像");
