@@ -10,9 +10,11 @@ namespace pelorin::update {
 
 namespace {
 
-void relaunchProgram(const QString& program) {
-    QProcess::startDetached(program, QCoreApplication::arguments().mid(1));
+bool relaunchProgram(const QString& program) {
+    if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1)))
+        return false;
     QCoreApplication::quit();
+    return true;
 }
 
 } // namespace

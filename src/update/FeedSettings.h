@@ -15,8 +15,8 @@ struct FeedSettings {
     QString version;   // the running program's version, dotted numbers
     QString program;   // the installed program file; the update is staged next to it
     QString settingsFile;
-    // Starts the installed program anew and ends this one.
-    std::function<void(const QString& program)> relaunch;
+    // Starts the installed program anew and ends this one; false when it could not start.
+    std::function<bool(const QString& program)> relaunch;
     const Clock* clock = nullptr;
 
     static FeedSettings fromBuild();

@@ -41,7 +41,7 @@ void FeedUpdater::start() {
     const QString feed = settings_.feed.trimmed();
     if (feed.isEmpty())
         throw configurationError(QStringLiteral("更新情報のアドレスが設定されていません。"));
-    const QUrl url(feed, QUrl::StrictMode);
+    const QUrl url(feed);
     if (!Fetcher::allowed(url))
         throw configurationError(
             QStringLiteral("更新情報のアドレスが正しくありません（https: または file: のみ）：") +
@@ -175,8 +175,16 @@ void FeedUpdater::install(const UpdateItem& item, const QByteArray& data) {
         return;
     }
     pendingInstall_ = false;
+    if (!settings_.relaunch(installer_.program())) {
+        // The new version is in place; only its start failed. Nothing is installing any more.
+        fail(feedError(
+                 FeedErrorCode::installation,
+                 QStringLiteral("更新をインストールしましたが、新しい版を起動できませんでした。"
+                                "プログラムを起動し直してください。")),
+             true);
+        return;
+    }
     setSession(false);
-    settings_.relaunch(installer_.program());
 }
 
 void FeedUpdater::installPendingUpdate() {

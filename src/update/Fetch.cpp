@@ -2,6 +2,7 @@
 
 #include "FeedErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,7 +11,11 @@
 namespace pelorin::update {
 
 bool Fetcher::allowed(const QUrl& url) {
-    return url.isValid() && (url.isLocalFile() || url.scheme() == QLatin1String("https"));
+    if (!url.isValid())
+        return false;
+    if (url.isLocalFile())
+        return QDir::isAbsolutePath(url.toLocalFile()); // never relative to where we started
+    return url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
 void Fetcher::fetch(const QUrl& url, Done done, Failed failed) {

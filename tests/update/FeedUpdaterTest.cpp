@@ -81,7 +81,10 @@ protected:
         settings.version = "0.2.0";
         settings.program = program;
         settings.settingsFile = folder.filePath("updates.ini");
-        settings.relaunch = [this](const QString& p) { relaunched << p; };
+        settings.relaunch = [this](const QString& p) {
+            relaunched << p;
+            return relaunchWorks;
+        };
         settings.clock = &clock;
         makeModel();
     }
@@ -127,6 +130,7 @@ protected:
     FeedSettings settings;
     HeadlessPrompts prompts{HeadlessPrompts::Choice::Install};
     QStringList relaunched;
+    bool relaunchWorks = true;
     std::unique_ptr<TestUpdater> updater;
     FeedUpdater* feed = nullptr;
 };
@@ -169,6 +173,20 @@ TEST_F(FeedUpdaterTest, NewestVersionIsVerifiedInstalledAndRelaunched) {
     EXPECT_EQ(relaunched, QStringList{program});
     EXPECT_TRUE(updater->installing());
     EXPECT_TRUE(listSaved()) << "the list is saved before relaunching";
+}
+
+TEST_F(FeedUpdaterTest, FailedRelaunchIsReportedAndEndsTheInstall) {
+    publish({{"0.3.0", "program 0.3.0"}});
+    relaunchWorks = false;
+    startUpdater();
+
+    updater->check();
+
+    EXPECT_EQ(readAll(program), "program 0.3.0");
+    EXPECT_EQ(prompts.shown().last(),
+              "error 更新をインストールしましたが、新しい版を起動できませんでした。"
+              "プログラムを起動し直してください。");
+    EXPECT_FALSE(updater->installing()) << "loading and runs are not held back for nothing";
 }
 
 TEST_F(FeedUpdaterTest, LaterLeavesEverythingAsItWas) {
@@ -280,6 +298,9 @@ TEST_F(FeedUpdaterTest, StartFailsOnMissingOrMalformedSettings) {
         {"no feed", "", goodKey, "更新情報のアドレスが設定されていません。"},
         {"relative path", "update/appcast.xml", goodKey,
          "更新情報のアドレスが正しくありません（https: または file: のみ）：update/appcast.xml"},
+        {"relative file", "file:update/appcast.xml", goodKey,
+         "更新情報のアドレスが正しくありません（https: または file: "
+         "のみ）：file:update/appcast.xml"},
         {"plain http", "http://example.com/appcast.xml", goodKey,
          "更新情報のアドレスが正しくありません（https: または file: のみ）："
          "http://example.com/appcast.xml"},
