@@ -3,6 +3,8 @@
 #include "ModelFixture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <sodium.h>
 
@@ -187,6 +189,31 @@ TEST_F(FeedUpdaterTest, FailedRelaunchIsReportedAndEndsTheInstall) {
               "error 更新をインストールしましたが、新しい版を起動できませんでした。"
               "プログラムを起動し直してください。");
     EXPECT_FALSE(updater->installing()) << "loading and runs are not held back for nothing";
+}
+
+// The release workflow: a key pair and a signature made by the signing tool.
+TEST_F(FeedUpdaterTest, FilesSignedWithTheSigningToolAreInstalled) {
+    const auto tool = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(PELORIN_UPDATE_SIGN, arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    const QString secret = folder.filePath("secret.key");
+    settings.publicKey = tool({"keygen", secret});
+    const QByteArray content = "program 0.3.0";
+    writeAll(folder.filePath("signed"), content);
+    const QString attributes = tool({"sign", secret, folder.filePath("signed")});
+    const auto match =
+        QRegularExpression(R"re(^length="(\d+)" pelorin:signature="([^"]+)"$)re").match(attributes);
+    ASSERT_TRUE(match.hasMatch()) << attributes.toStdString();
+    publish({{"0.3.0", content, "notes", match.captured(2), {}, match.captured(1).toLongLong()}});
+    startUpdater();
+
+    updater->check();
+
+    EXPECT_EQ(readAll(program), content);
 }
 
 TEST_F(FeedUpdaterTest, LaterLeavesEverythingAsItWas) {
