@@ -27,7 +27,7 @@ template <class F> QString failureOf(F&& call) {
 // A running simulator on a manual clock, a driver speaking to it, and a download folder of
 // the test's own.
 class SimTest : public ::testing::Test {
-protected:
+public:
     explicit SimTest(sim::Layout layout = {})
         : sim(clock, folder.filePath(QStringLiteral("Downloads")), std::move(layout)) {}
 
