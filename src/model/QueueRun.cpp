@@ -7,7 +7,7 @@ void QueueModel::start() {
     if (running_ || loading_ || installing() || !loaded_ || selectedCount() == 0)
         return;
     try {
-        if (driver_.team(driver_.library()) != team_)
+        if (!canonicallyEqual(driver_.team(driver_.library()), team_))
             throw SCError(texts::reloadList);
         const SCUI::Progress sheet = driver_.progress();
         if (sheet.exists || sheet.alert)

@@ -1,0 +1,301 @@
+#include "FilmJson.h"
+#include "QueueModel.h"
+#include "RunFixture.h"
+#include "Sportscode.h"
+#include "TextRules.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+
+using namespace pelorin;
+
+namespace {
+
+const QString queued = QStringLiteral("待機中");
+const QString finished = QStringLiteral("完了・拡張子非表示");
+const QString needsCheck = QStringLiteral("要確認");
+const QString haltSuffix =
+    QStringLiteral(" 自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
+
+// One randomized run: a random library and ticks, faults set up front and injected at random
+// moments, then the invariants that must hold however the run ended.
+class RandomRun {
+public:
+    explicit RandomRun(unsigned seed)
+        : rng_(seed) {}
+
+    // What the run came to, for the campaign's summary.
+    struct Outcome {
+        bool started = false;
+        int finished = 0;
+        bool halted = false;
+    };
+    Outcome outcome() const {
+        Outcome o;
+        o.started = !app_.downloadPresses().empty();
+        for (const Film& f : model_->films())
+            o.finished += f.status == finished;
+        o.halted = model_->message().endsWith(haltSuffix);
+        return o;
+    }
+
+    void play() {
+        buildLibrary();
+        if (!load() || !tickSome())
+            return;
+        setFaults();
+        before_ = model_->films();
+        model_->start();
+        if (!model_->running() && !model_->message().endsWith(haltSuffix))
+            return checkUnchangedByRefusedStart();
+        for (int tick = 0; model_->running() && tick < 3000; ++tick) {
+            if (tick == eventTick_)
+                injectEvent();
+            clock_.advance(pick({0.2, 1.5, 1.5, 1.5, 4.0, 20.0, 90.0}));
+            model_->tick();
+        }
+        ASSERT_FALSE(model_->running()) << "the run never ended";
+        checkInvariants();
+    }
+
+private:
+    template <class T> T pick(std::initializer_list<T> options) {
+        std::uniform_int_distribution<std::size_t> d(0, options.size() - 1);
+        return *(options.begin() + d(rng_));
+    }
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+    bool chance(double p) { return fraction() < p; }
+
+    void buildLibrary() {
+        const QStringList titles{
+            "Match A", u"第3節 試合"_qs, "Training (12 clips)", u"ハイライト（3 クリップ）"_qs,
+            "Derby",   u"caf\u00E9"_qs,  "Set pieces",          u"練習 2024"_qs};
+        const int count = between(1, 6);
+        for (int i = 0; i < count; ++i) {
+            const QString title = titles[between(0, int(titles.size()) - 1)] +
+                                  (chance(0.8) ? QString(" %1").arg(i) : QString());
+            app_.addItem(simItem(title, "2024/0" + QString::number(between(1, 9)) + "/01",
+                                 pick({u"映像"_qs, u"プレイリスト"_qs}),
+                                 pick({u"mov"_qs, u"mp4"_qs}), double(between(1, 30))));
+        }
+    }
+
+    bool load() {
+        model_->load();
+        const QDeadlineTimer deadline(20000);
+        while (model_->loading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return model_->loaded();
+    }
+
+    bool tickSome() {
+        for (const Film& f : model_->films())
+            if (chance(0.6))
+                model_->select(f.id, true);
+        return model_->selectedCount() > 0;
+    }
+
+    void setFaults() {
+        sim::Faults& f = app_.faults();
+        switch (between(0, 12)) {
+        case 0:
+            f.stallAt = fraction();
+            break;
+        case 1:
+            f.failAt = fraction();
+            break;
+        case 2:
+            f.alertAt = fraction();
+            break;
+        case 3:
+            f.closeAt = fraction();
+            break;
+        case 4:
+            f.sheetTitle = "Another item";
+            break;
+        case 5:
+            f.openDelaySeconds = pick({5.0, 700.0, sim::never});
+            break;
+        case 6:
+            f.sheetCloseDelaySeconds = pick({2.0, 29.0, 40.0, sim::never});
+            break;
+        case 7:
+            f.fileDelaySeconds = pick({3.0, 25.0, 31.0, sim::never});
+            break;
+        case 8:
+            f.twoFiles = true;
+            break;
+        case 9:
+            f.sheetDelaySeconds = pick({10.0, 44.0, 50.0, sim::never});
+            break;
+        case 10:
+            f.selection = pick({sim::Selection::Refused, sim::Selection::AnotherRow,
+                                sim::Selection::TwoRows, sim::Selection::NoRow});
+            break;
+        default:
+            break; // no fault up front
+        }
+        eventTick_ = chance(0.6) ? between(0, 40) : -1;
+    }
+
+    void injectEvent() {
+        const auto items = app_.items();
+        const QString someItem =
+            items.empty() ? QString()
+                          : items[std::size_t(between(0, int(items.size()) - 1))].identifier;
+        switch (between(0, 9)) {
+        case 0:
+            app_.removeItem(someItem);
+            break;
+        case 1:
+            app_.switchTeam("Team B");
+            break;
+        case 2:
+            app_.quit();
+            break;
+        case 3:
+            app_.showAlert("Sign in again");
+            break;
+        case 4:
+            app_.setDownloadEnabled(false);
+            break;
+        case 5:
+            app_.setAttributeError(
+                pick({sim::Part::ProgressIndicator, sim::Part::Table, sim::Part::DocumentWindow,
+                      sim::Part::Application}),
+                pick({u"AXValue"_qs, u"AXRows"_qs, u"AXDocument"_qs, u"AXWindows"_qs,
+                      u"AXChildren"_qs}),
+                pick({ax::errorCannotComplete, ax::errorNoValue, ax::errorInvalidElement}));
+            break;
+        case 6:
+            app_.addItem(simItem("Late item", "", "", "mov", 3.0));
+            break;
+        case 7:
+            model_->setStopAfterCurrent(true);
+            break;
+        case 8:
+            model_->halt(u"ユーザー操作により停止。"_qs);
+            break;
+        default: {
+            sim::Item changed = items.empty() ? sim::Item{} : items.front();
+            changed.title += " (edited)";
+            if (!items.empty())
+                app_.changeItem(changed.identifier, changed);
+        }
+        }
+    }
+
+    void checkUnchangedByRefusedStart() { EXPECT_EQ(model_->films(), before_); }
+
+    void checkInvariants() {
+        checkStatuses();
+        checkPresses();
+        checkFiles();
+        QFile file(model_->historyPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(decodeFilms(file.readAll()), model_->films()) << "queue.json differs";
+    }
+
+    // Along the run's queue: finished and unticked items, at most one to check, then the
+    // rest still queued and ticked. Items that were not ticked are untouched.
+    void checkStatuses() {
+        const FilmList& after = model_->films();
+        ASSERT_EQ(after.size(), before_.size());
+        int phase = 0; // 0 finished, 1 the one to check, 2 queued
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            const Film& was = before_[i];
+            const Film& is = after[i];
+            if (!was.selected) {
+                EXPECT_EQ(is, was) << "an unticked item changed: " << is.id.toStdString();
+                continue;
+            }
+            const int p = is.status == finished ? 0 : is.status == needsCheck ? 1 : 2;
+            if (p == 2) {
+                EXPECT_EQ(is.status, queued) << is.id.toStdString();
+            }
+            EXPECT_GE(p, phase) << "statuses out of order at " << is.id.toStdString();
+            if (p == 1) {
+                EXPECT_GT(p, phase) << "two items to check";
+            }
+            phase = p == 1 ? 2 : std::max(phase, p);
+            EXPECT_EQ(is.selected, p != 0) << is.id.toStdString();
+        }
+    }
+
+    // Download was pressed only with exactly the run's current item selected.
+    void checkPresses() {
+        QStringList pressed;
+        for (const auto& press : app_.downloadPresses()) {
+            ASSERT_EQ(press.selected.size(), 1) << "Download pressed without a single selection";
+            pressed << press.selected.first();
+        }
+        QStringList handled;
+        for (const Film& f : model_->films())
+            if (f.status == finished || f.status == needsCheck)
+                handled << f.id;
+        for (const QString& id : pressed)
+            EXPECT_TRUE(handled.contains(id))
+                << "pressed for an item the run did not take: " << id.toStdString();
+    }
+
+    // An item is finished only when its saved file's extension reads back hidden.
+    void checkFiles() {
+        XattrExtensionFlag flag;
+        for (const Film& f : model_->films()) {
+            if (f.status != finished)
+                continue;
+            bool hidden = false;
+            for (const QString& path : app_.savedFiles())
+                if (normalizedLibraryTitle(QFileInfo(path).completeBaseName()) ==
+                        normalizedLibraryTitle(f.title) &&
+                    flag.read(path) == std::optional<bool>(true))
+                    hidden = true;
+            EXPECT_TRUE(hidden) << "finished without a hidden extension: " << f.title.toStdString();
+        }
+    }
+
+    std::mt19937 rng_;
+    QTemporaryDir data_, downloads_;
+    ManualClock clock_;
+    sim::Sportscode app_{clock_, downloads_.path()};
+    std::unique_ptr<QueueModel> model_ =
+        std::make_unique<QueueModel>(SCUI(app_.platform()), clock_, data_.path());
+    FilmList before_;
+    int eventTick_ = -1;
+};
+
+TEST(FaultCampaign, EveryRunEndsInAStateTheRulesAllow) {
+    const int runs = qEnvironmentVariableIntValue("PELORIN_CAMPAIGN_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("PELORIN_CAMPAIGN_RUNS")
+                         : 300;
+    int pressed = 0, finishedItems = 0, halted = 0;
+    for (int seed = 1; seed <= runs; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomRun run{unsigned(seed)};
+        try {
+            run.play();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "exception escaped: " << e.what();
+        }
+        const auto o = run.outcome();
+        pressed += o.started;
+        finishedItems += o.finished;
+        halted += o.halted;
+        if (HasFailure())
+            break;
+    }
+    std::cout << runs << " runs: " << pressed << " pressed Download, " << halted
+              << " stopped with a reason, " << finishedItems << " items finished\n";
+    // The campaign must reach both ends of a run, or it proves little.
+    EXPECT_GT(finishedItems, runs / 10);
+    EXPECT_GT(halted, runs / 10);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "FilmJson.h"
+#include "Printers.h"
+#include "QueueModel.h"
+#include "Sportscode.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A simulated item with all its settings.
+inline sim::Item simItem(const QString& title, const QString& date = {}, const QString& kind = {},
+                         const QString& extension = QStringLiteral("mov"), double seconds = 4.0,
+                         const QString& identifier = {}) {
+    sim::Item item(title, date, kind);
+    item.extension = extension;
+    item.seconds = seconds;
+    item.identifier = identifier;
+    return item;
+}
+
+// The real queue model and driver against the simulated application, on a manual clock.
+class RunFixture : public ::testing::Test {
+protected:
+    QTemporaryDir data;
+    QTemporaryDir downloads;
+    pelorin::ManualClock clock;
+    sim::Sportscode app{clock, downloads.path()};
+    std::unique_ptr<pelorin::QueueModel> model;
+
+    void SetUp() override { restart(); }
+
+    // A fresh model over the same saved list, as after a restart of the program.
+    void restart() {
+        model.reset();
+        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(app.platform()), clock,
+                                                      data.path());
+    }
+
+    QStringList addItems(int count, double seconds = 4.0) {
+        QStringList ids;
+        for (int i = 1; i <= count; ++i)
+            ids << app.addItem(simItem(QString("Match %1").arg(i),
+                                       "2024/05/0" + QString::number(i % 10),
+                                       QStringLiteral("映像"), "mov", seconds));
+        return ids;
+    }
+
+    // Waits for the snapshot's worker thread, not for time: the clock does not move.
+    void load() {
+        model->load();
+        const QDeadlineTimer deadline(20000);
+        while (model->loading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_FALSE(model->loading());
+    }
+
+    void tickAfter(double seconds) {
+        clock.advance(seconds);
+        model->tick();
+    }
+
+    // Ticks every 1.5 s until the run ends (or the bound is reached).
+    int runToEnd(int maxTicks = 2000) {
+        int ticks = 0;
+        while (model->running() && ticks++ < maxTicks)
+            tickAfter(1.5);
+        return ticks;
+    }
+
+    const pelorin::Film& film(const QString& id) const {
+        for (const auto& f : model->films())
+            if (f.id == id)
+                return f;
+        throw std::out_of_range(id.toStdString());
+    }
+
+    QStringList statuses() const {
+        QStringList out;
+        for (const auto& f : model->films())
+            out << f.status;
+        return out;
+    }
+
+    std::optional<pelorin::FilmList> saved() const {
+        QFile f(model->historyPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return pelorin::decodeFilms(f.readAll());
+    }
+
+    static QString halted(const QString& reason) {
+        return reason +
+               QStringLiteral(
+                   " 自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
+    }
+};
