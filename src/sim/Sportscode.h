@@ -59,14 +59,16 @@ inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 //   sim.afterReads(Part::TeamSwitcher, "AXValue", 1, [&] { sim.switchTeam("B"); })
 //                                                 runs once, after the n-th such read
 //   sim.quit(), sim.launch(), sim.setTrusted(false), sim.setPromptGrants(true)
-//   sim.setDownloadEnabled(false), sim.showAlert(text), sim.dismissAlert()
+//   sim.setDownloadEnabled(false), sim.showAlert(text), sim.dismissAlert(),
+//   sim.closeDocuments()
 //   sim.downloadPresses(), sim.selectedItems(), sim.savedFiles(), sim.elements(Part)
 //   sim.tree()                                    request counters and delays
 class Sportscode final : public ax::Platform {
 public:
     static constexpr std::int32_t firstPid = 4242;
 
-    // Each Download press, with the rows selected at that moment.
+    // Each Download press the button took (enabled, no action fault), with the rows selected
+    // at that moment.
     struct DownloadPress {
         pelorin::TimePoint at;
         QStringList selected; // item identifiers
@@ -112,6 +114,8 @@ public:
     // An alert sheet on the Team Library window, outside any transfer.
     void showAlert(const QString& text);
     void dismissAlert();
+    // Closes every document window (the saved files stay).
+    void closeDocuments();
 
     // ---- faults and hooks -----------------------------------------------------------------
     Faults& faults() { return faults_; }

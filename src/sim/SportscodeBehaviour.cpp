@@ -391,6 +391,15 @@ void Sportscode::dismissAlert() {
     refreshSheets();
 }
 
+void Sportscode::closeDocuments() {
+    Lock lock(mutex_);
+    for (const Document& document : documents_)
+        drop(document.window);
+    documents_.clear();
+    if (running_)
+        refreshWindows();
+}
+
 // ---- faults and hooks ---------------------------------------------------------------------
 
 void Sportscode::setAttributeError(Part part, const QString& attribute, ax::ErrorCode code) {

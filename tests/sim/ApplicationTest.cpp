@@ -83,7 +83,7 @@ TEST_F(SimApplicationTest, SnapshotOnAWorkerWhileTheTransferMoves) {
     });
     double last = 0;
     while (snapshots < 5 || last < 1) {
-        clock.advance(0.01);
+        clock.advance(0.05);
         const auto value = scui.progress().value.value_or(-1);
         EXPECT_GE(value, last);
         last = value;

@@ -66,6 +66,10 @@ TEST_F(SimDownloadTest, WholeTransferSavesTheFileAndHidesItsExtension) {
     const auto second = scui.finishFile(QStringLiteral("Match B"), open);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(QFileInfo(second->toLocalFile()).fileName(), QStringLiteral("Match B.mov"));
+
+    sim.closeDocuments();
+    EXPECT_TRUE(scui.documentURLs().isEmpty());
+    EXPECT_EQ(scui.library(), sim.elements(Part::LibraryWindow).at(0));
 }
 
 TEST(SimDocumentTest, DocumentNamedInUrlAttribute) {
