@@ -1,0 +1,57 @@
+#include "App.h"
+
+#include "Engine.h"
+
+#include <QMessageBox>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace pelorin {
+
+PelorinApp::PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpdater> updater,
+                       QObject* parent)
+    : QObject(parent)
+    , model_(std::move(model))
+    , updater_(std::move(updater))
+    , items_(new VisibleFilmsModel([m = model_.get()] { return m->visible(); }, this)) {
+    connect(model_.get(), &QueueModel::filmsChanged, items_, &VisibleFilmsModel::refresh);
+    connect(model_.get(), &QueueModel::queryChanged, items_, &VisibleFilmsModel::refresh);
+}
+
+PelorinApp::~PelorinApp() {
+    delete window_;
+    // The updater reads the model through a guarded pointer; drop it first all the same.
+    updater_.reset();
+}
+
+QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("shell"), QVariant::fromValue(this)}});
+    if (!made) {
+        qCritical().noquote() << component.errorString();
+        return nullptr;
+    }
+    window_ = qobject_cast<QQuickWindow*>(made);
+    // The start-up task belongs to the content being shown, so it runs on every showing.
+    connect(window_, &QWindow::visibleChanged, this, [this](bool shown) {
+        if (shown)
+            contentShown();
+    });
+    window_->show();
+    return window_;
+}
+
+void PelorinApp::contentShown() {
+    updater_->start(model_.get());
+    model_->setUpdater(updater_.get());
+}
+
+void PelorinApp::about() {
+    QMessageBox::about(nullptr, QStringLiteral("Pelorinについて"),
+                       QStringLiteral("<b>Pelorin</b> v0.2.0<br>Team Libraryから、"
+                                      "選んだ項目を順番に保存"));
+}
+
+} // namespace pelorin

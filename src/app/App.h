@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AppUpdater.h"
+#include "QueueModel.h"
+#include "VisibleFilmsModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <memory>
+
+class QQmlEngine;
+
+namespace pelorin {
+
+// The program's shell: owns the one queue model and the one updater for the life of the
+// process, shows the single window, and links the two when the window's content is shown.
+class PelorinApp : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(pelorin::QueueModel* queue READ queue CONSTANT)
+    Q_PROPERTY(pelorin::AppUpdater* updater READ updater CONSTANT)
+    Q_PROPERTY(pelorin::VisibleFilmsModel* items READ items CONSTANT)
+
+public:
+    PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpdater> updater,
+               QObject* parent = nullptr);
+    ~PelorinApp() override;
+
+    QueueModel* queue() const { return model_.get(); }
+    AppUpdater* updater() const { return updater_.get(); }
+    VisibleFilmsModel* items() const { return items_; }
+
+    // Creates the window in `engine` (prepared with prepareEngine) and shows it.
+    QQuickWindow* showWindow(QQmlEngine& engine);
+    QQuickWindow* window() const { return window_; }
+
+    // The start-up task, run each time the window's content is shown: start the updater
+    // with the model, then give the model its (non-owning) link to the updater.
+    Q_INVOKABLE void contentShown();
+    Q_INVOKABLE void about();
+
+private:
+    std::unique_ptr<QueueModel> model_;
+    std::unique_ptr<AppUpdater> updater_;
+    VisibleFilmsModel* items_;
+    QPointer<QQuickWindow> window_;
+};
+
+} // namespace pelorin

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Pelorin
+
+// One numbered card of the flow row: active, done (a tick in the badge) or pending.
+Rectangle {
+    id: card
+    property int number: 1
+    property string title
+    property string detail
+    property int step: 1
+
+    readonly property bool active: step === number
+    readonly property bool done: step > number
+    readonly property string badgeText: done ? "✓" : String(number)
+    readonly property color badgeFill: active ? Brand.red : Qt.alpha(Brand.gold, 0.15)
+    readonly property color stroke: active ? Brand.red : Qt.alpha(Brand.gold, 0.34)
+
+    color: Brand.panel
+    radius: 8
+    border.width: 1
+    border.color: stroke
+    implicitHeight: content.implicitHeight + 24
+    implicitWidth: content.implicitWidth + 24
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        Rectangle {
+            objectName: "badge"
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: 30
+            radius: 15
+            color: card.badgeFill
+            Text {
+                anchors.centerIn: parent
+                text: card.badgeText
+                font.pixelSize: 17
+                font.bold: true
+                color: Brand.text
+            }
+        }
+        ColumnLayout {
+            spacing: 4
+            Text {
+                text: card.title
+                font.pixelSize: 14
+                font.bold: true
+                color: Brand.text
+            }
+            Text {
+                text: card.detail
+                font.pixelSize: 12
+                color: Brand.muted
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+        }
+    }
+}

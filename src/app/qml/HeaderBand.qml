@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Pelorin
+
+// The brand band at the top: titles on a dark red to black diagonal, the logo at the right.
+Item {
+    id: band
+    // Looked up again whenever the resource folder changes.
+    readonly property url logo: {
+        Brand.imageFolder
+        return Brand.image("KOVA")
+    }
+    implicitHeight: content.implicitHeight + 36
+
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0
+                x2: band.width; y2: band.height
+                GradientStop { position: 0; color: Qt.alpha(Brand.deepRed, 0.80) }
+                GradientStop { position: 1; color: Brand.page }
+            }
+            startX: 0; startY: 0
+            PathLine { x: band.width; y: 0 }
+            PathLine { x: band.width; y: band.height }
+            PathLine { x: 0; y: band.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 18
+        spacing: 18
+
+        ColumnLayout {
+            spacing: 7
+            Text {
+                text: "KOVA  /  PERFORMANCE ANALYSIS"
+                font.pixelSize: 11
+                font.bold: true
+                font.letterSpacing: 1.8
+                color: Brand.gold
+            }
+            Text {
+                text: "Pelorin"
+                font.pixelSize: 25
+                font.weight: Font.ExtraBold
+                color: Brand.text
+            }
+            Text {
+                text: "Team Libraryから、選んだ項目を順番に保存"
+                font.pixelSize: 13
+                color: Brand.muted
+            }
+        }
+        Item { Layout.fillWidth: true }
+        Rectangle {
+            objectName: "logo"
+            visible: band.logo.toString() !== ""
+            Layout.preferredWidth: 190
+            Layout.preferredHeight: 78
+            color: "white"
+            radius: 7
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "KOVA Alvendale"
+            Image {
+                anchors.fill: parent
+                anchors.margins: 10
+                source: band.logo
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+            }
+        }
+    }
+}

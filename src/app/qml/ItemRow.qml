@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import Pelorin
+
+// One item of the list: its tick, title, date and kind, and its status chip.
+Item {
+    id: row
+    required property var queue
+    required property string filmId
+    required property string title
+    required property string detail
+    required property bool selected
+    required property string chip
+    required property bool chipFinished
+
+    implicitHeight: content.implicitHeight + 20 + 1
+
+    Rectangle {
+        objectName: "tint"
+        anchors.fill: parent
+        anchors.bottomMargin: 1
+        color: row.selected ? Qt.alpha(Brand.deepRed, 0.35) : "transparent"
+    }
+
+    RowLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 10
+        spacing: 14
+
+        BrandCheckBox {
+            objectName: "check"
+            shown: row.selected
+            enabled: row.queue.loaded && !row.queue.running
+            Accessible.name: "選択：" + row.title
+            onRequested: next => row.queue.select(row.filmId, next)
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            TextEdit {
+                objectName: "titleText"
+                Layout.fillWidth: true
+                text: row.title
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: Brand.text
+                selectionColor: Qt.alpha(Brand.red, 0.6)
+            }
+            Text {
+                objectName: "detailText"
+                Layout.fillWidth: true
+                text: row.detail
+                font.pixelSize: 12
+                color: Brand.muted
+                wrapMode: Text.Wrap
+            }
+        }
+        Item { Layout.minimumWidth: 12; Layout.preferredWidth: 12 }
+        StatusChip {
+            objectName: "chip"
+            text: row.chip
+            finished: row.chipFinished
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Qt.alpha(Brand.gold, 0.15)
+    }
+}

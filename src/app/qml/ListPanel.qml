@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelorin
+
+// The item list: a caption, then the lazily built rows of the visible items, or the empty
+// state when none is visible.
+Rectangle {
+    id: panel
+    required property var queue
+    required property var items
+
+    color: Brand.panel
+    radius: 8
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            Text {
+                objectName: "listCaption"
+                text: panel.queue.loaded ? "② 保存する項目を選択 / アップロード日時"
+                                         : "前回の一覧 — ①で最新の一覧を読み込んでください"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: Brand.gold
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                text: "ステータス"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: Brand.gold
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Qt.alpha(Brand.gold, 0.34)
+        }
+        ListView {
+            id: list
+            objectName: "itemList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: panel.items
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemRow {
+                width: ListView.view.width
+                queue: panel.queue
+            }
+            header: EmptyState {
+                objectName: "emptyState"
+                width: ListView.view.width
+                height: visible ? implicitHeight : 0
+                visible: list.count === 0
+                noFilms: panel.queue.filmCount === 0
+            }
+        }
+    }
+
+    // The stroke is drawn over the rows, as an outline of the panel's shape.
+    Rectangle {
+        anchors.fill: parent
+        radius: panel.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.alpha(Brand.gold, 0.34)
+    }
+}

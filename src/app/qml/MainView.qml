@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Layouts
+import Pelorin
+
+// The content of the program's only window. It owns nothing: it shows the queue and the
+// updater and changes them only through their operations and writable properties.
+Item {
+    id: view
+    required property var queue
+    required property var updater
+    required property var items
+
+    readonly property int minimumWidth: 860
+    readonly property int minimumHeight: 820
+    readonly property url pattern: {
+        Brand.imageFolder
+        return Brand.image("Pattern")
+    }
+
+    implicitWidth: 960
+    implicitHeight: 960
+
+    Rectangle {
+        anchors.fill: parent
+        color: Brand.page
+    }
+    Image {
+        objectName: "pattern"
+        anchors.fill: parent
+        visible: view.pattern.toString() !== ""
+        source: view.pattern
+        fillMode: Image.Tile
+        opacity: 0.07
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        HeaderBand { Layout.fillWidth: true }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 3
+            color: Brand.gold
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 24
+            spacing: 12
+
+            FlowRow {
+                Layout.fillWidth: true
+                step: view.queue.step
+            }
+            GuidanceBanner {
+                Layout.fillWidth: true
+                text: view.queue.guidance
+                running: view.queue.running
+            }
+            LibraryRow {
+                Layout.fillWidth: true
+                queue: view.queue
+                updater: view.updater
+            }
+            SearchRow {
+                Layout.fillWidth: true
+                queue: view.queue
+            }
+            ListPanel {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 60
+                queue: view.queue
+                items: view.items
+            }
+            Text {
+                objectName: "noteLine"
+                Layout.fillWidth: true
+                text: view.queue.warning !== "" ? view.queue.warning
+                                                : "映像・プレイリストを、Sportscodeに表示される順番で処理します。"
+                font.pixelSize: 12
+                color: Brand.muted
+                wrapMode: Text.Wrap
+            }
+            RunPanel {
+                Layout.fillWidth: true
+                queue: view.queue
+            }
+            Footer {
+                Layout.fillWidth: true
+                queue: view.queue
+                updater: view.updater
+            }
+            Text {
+                objectName: "configError"
+                Layout.fillWidth: true
+                visible: view.updater.hasConfigurationError
+                text: view.updater.configurationError
+                font.pixelSize: 12
+                color: Brand.orange
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "保存完了 → 拡張子を隠す → 次の項目、の順に処理します。プレイリストの形式はSportscode側の選択を使用します。取得と保存はSportscodeが行います。処理中はTeam Libraryのチーム・選択・検索条件を変更しないでください。"
+                font.pixelSize: 12
+                color: Brand.muted
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pelorin
+
+// The program's single window: the main view under a menu bar whose first menu carries
+// About and the update command.
+ApplicationWindow {
+    id: window
+    objectName: "main"
+    required property var shell
+
+    readonly property var queue: shell.queue
+    readonly property var updater: shell.updater
+    // The same rule as the footer's update button.
+    readonly property bool canCheckForUpdates: updater.canCheck && !queue.running && !queue.loading
+
+    title: "Pelorin"
+    width: 960
+    height: 960 + (menuBar ? menuBar.height : 0)
+    minimumWidth: view.minimumWidth
+    minimumHeight: view.minimumHeight + (menuBar ? menuBar.height : 0)
+    color: Brand.page
+
+
+    menuBar: MenuBar {
+        Menu {
+            title: "Pelorin"
+            MenuItem {
+                objectName: "aboutItem"
+                text: "Pelorinについて"
+                onTriggered: shell.about()
+            }
+            MenuItem {
+                objectName: "updateCommand"
+                text: "アップデートを確認…"
+                enabled: window.canCheckForUpdates
+                onTriggered: window.updater.check()
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: "Pelorinを終了"
+                onTriggered: Qt.quit()
+            }
+        }
+    }
+
+    MainView {
+        id: view
+        anchors.fill: parent
+        queue: window.queue
+        updater: window.updater
+        items: window.shell.items
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelorin
+
+// Progress of the current item, the message line, and the start and stop controls.
+Rectangle {
+    id: panel
+    required property var queue
+
+    // Whole percent, truncated toward zero: 0.999 reads 99%.
+    readonly property string percentage: Math.trunc(queue.progress * 100) + "%"
+
+    color: Brand.panel
+    radius: 8
+    border.width: 1
+    border.color: Qt.alpha(Brand.gold, 0.34)
+    implicitHeight: column.implicitHeight + 36
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 18
+        spacing: 12
+
+        RowLayout {
+            objectName: "progressLine"
+            visible: panel.queue.running
+            Layout.fillWidth: true
+            spacing: 8
+            Text {
+                objectName: "activeTitle"
+                Layout.fillWidth: true
+                text: panel.queue.activeTitle
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Brand.text
+            }
+            Text {
+                objectName: "percentage"
+                text: panel.percentage
+                font.family: "Noto Sans Mono CJK JP"
+                font.pixelSize: 13
+                color: Brand.gold
+            }
+        }
+        ProgressBar {
+            id: bar
+            objectName: "progressBar"
+            visible: panel.queue.running
+            Layout.fillWidth: true
+            from: 0
+            to: 1.0
+            value: panel.queue.progress
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: Qt.rgba(1, 1, 1, 0.12)
+            }
+            contentItem: Item {
+                implicitHeight: 6
+                Rectangle {
+                    width: bar.visualPosition * parent.width
+                    height: parent.height
+                    radius: 3
+                    color: Brand.red
+                }
+            }
+        }
+        TextEdit {
+            objectName: "messageText"
+            Layout.fillWidth: true
+            text: panel.queue.message
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: 13
+            color: Brand.text
+            selectionColor: Qt.alpha(Brand.red, 0.6)
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Icon { name: "arrow-down-to-line"; color: Brand.muted; size: 12 }
+            Text {
+                text: "1件ずつ順番に保存"
+                font.pixelSize: 12
+                color: Brand.muted
+            }
+            Item { Layout.fillWidth: true }
+            BrandButton {
+                objectName: "startButton"
+                visible: !panel.queue.running
+                primary: true
+                text: "③ ダウンロード開始（" + panel.queue.selectedCount + "件）"
+                enabled: panel.queue.loaded && panel.queue.selectedCount > 0
+                onClicked: panel.queue.start()
+            }
+            BrandButton {
+                objectName: "stopAfterButton"
+                visible: panel.queue.running
+                text: panel.queue.stopAfterCurrent ? "停止予約済み" : "この1件が終わったら停止"
+                enabled: !panel.queue.stopAfterCurrent
+                onClicked: panel.queue.stopAfterCurrent = true
+            }
+            BrandButton {
+                objectName: "haltButton"
+                visible: panel.queue.running
+                text: "自動操作を停止"
+                onClicked: panel.queue.halt("ユーザー操作により停止。")
+            }
+        }
+    }
+}

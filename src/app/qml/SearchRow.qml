@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pelorin
+
+// The search box (bound to the queue's search text) and the two bulk tick buttons.
+RowLayout {
+    id: row
+    required property var queue
+    spacing: 12
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: box.implicitHeight + 24
+        color: Brand.panel
+        radius: 7
+        border.width: 1
+        border.color: Qt.alpha(Brand.gold, 0.60)
+
+        RowLayout {
+            id: box
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+            Icon { name: "magnifyingglass"; color: Brand.muted; size: 14 }
+            TextField {
+                id: field
+                objectName: "searchField"
+                Layout.fillWidth: true
+                padding: 0
+                background: null
+                font.pixelSize: 14
+                color: Brand.text
+                placeholderText: "タイトルで検索"
+                placeholderTextColor: Brand.muted
+                selectByMouse: true
+                text: row.queue.query
+                onTextEdited: row.queue.query = text
+            }
+        }
+    }
+    BrandButton {
+        objectName: "selectVisibleButton"
+        text: "表示分を選択"
+        enabled: !row.queue.running
+        onClicked: row.queue.selectVisible(true)
+    }
+    BrandButton {
+        objectName: "clearButton"
+        text: "選択解除"
+        enabled: !row.queue.running
+        onClicked: row.queue.selectVisible(false)
+    }
+}

@@ -1,0 +1,127 @@
+#include "ViewFixture.h"
+
+namespace pelorin::testing {
+namespace {
+
+using RunPanel = ViewFixture;
+
+TEST_F(RunPanel, StartButtonCountsTicksAndNeedsALoadedList) {
+    queue.films = {Film("a", "A", "", "", true), Film("b", "B", "", "", true)};
+    items->refresh();
+    show();
+    EXPECT_EQ(text("startButton"), "③ ダウンロード開始（2件）");
+    EXPECT_FALSE(enabled("startButton")) << "restored ticks cannot run before a load";
+
+    queue.set("loaded", true);
+    EXPECT_TRUE(enabled("startButton"));
+    QMetaObject::invokeMethod(item("startButton"), "clicked");
+    EXPECT_EQ(queue.calls, QStringList{"start"});
+
+    queue.setFilms({Film("a", "A", "", "")});
+    EXPECT_EQ(text("startButton"), "③ ダウンロード開始（0件）");
+    EXPECT_FALSE(enabled("startButton"));
+}
+
+TEST_F(RunPanel, ButtonsAndProgressFollowTheRun) {
+    const struct {
+        bool running, stopAfterCurrent;
+        bool progressShown, startShown;
+        QString stopLabel;
+        bool stopEnabled;
+    } cases[] = {
+        {false, false, false, true, "", false},
+        {false, true, false, true, "", false},
+        {true, false, true, false, "この1件が終わったら停止", true},
+        {true, true, true, false, "停止予約済み", false},
+    };
+    queue.loaded = true;
+    show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.running << c.stopAfterCurrent);
+        queue.set("running", c.running);
+        queue.set("stopAfterCurrent", c.stopAfterCurrent);
+        EXPECT_EQ(visible("progressLine"), c.progressShown);
+        EXPECT_EQ(visible("progressBar"), c.progressShown);
+        EXPECT_EQ(visible("startButton"), c.startShown);
+        EXPECT_EQ(visible("stopAfterButton"), c.running);
+        EXPECT_EQ(visible("haltButton"), c.running);
+        if (c.running) {
+            EXPECT_EQ(text("stopAfterButton"), c.stopLabel);
+            EXPECT_EQ(enabled("stopAfterButton"), c.stopEnabled);
+            EXPECT_TRUE(enabled("haltButton"));
+        }
+    }
+}
+
+TEST_F(RunPanel, StopButtonsAskTheModel) {
+    queue.loaded = true;
+    queue.running = true;
+    show();
+    QMetaObject::invokeMethod(item("stopAfterButton"), "clicked");
+    EXPECT_TRUE(queue.stopAfterCurrent);
+    EXPECT_EQ(text("stopAfterButton"), "停止予約済み");
+    EXPECT_FALSE(enabled("stopAfterButton"));
+    EXPECT_TRUE(enabled("haltButton"));
+
+    QMetaObject::invokeMethod(item("haltButton"), "clicked");
+    EXPECT_EQ(queue.calls, QStringList{"halt ユーザー操作により停止。"});
+}
+
+TEST_F(RunPanel, PercentageTruncatesTowardZero) {
+    const struct {
+        double progress;
+        QString shown;
+    } cases[] = {{0, "0%"}, {0.5, "50%"}, {0.999, "99%"}, {1, "100%"}, {0.0049, "0%"}};
+    queue.running = true;
+    queue.activeTitle = "第3節 ハイライト";
+    show();
+    EXPECT_EQ(text("activeTitle"), "第3節 ハイライト");
+    for (const auto& c : cases) {
+        queue.set("progress", c.progress);
+        EXPECT_EQ(text("percentage"), c.shown) << c.progress;
+        EXPECT_DOUBLE_EQ(item("progressBar")->property("value").toDouble(), c.progress);
+    }
+}
+
+TEST_F(RunPanel, MessageLineShowsTheModelsText) {
+    queue.message = "SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。";
+    show();
+    EXPECT_EQ(text("messageText"), queue.message);
+    queue.set("message", "12件を読み込みました。");
+    EXPECT_EQ(text("messageText"), "12件を読み込みました。");
+}
+
+TEST_F(RunPanel, UpdateControlsInTheFooter) {
+    const struct {
+        bool canCheck, running, loading, enabled;
+    } cases[] = {
+        {true, false, false, true},
+        {false, false, false, false},
+        {true, true, false, false},
+        {true, false, true, false},
+    };
+    show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.canCheck << c.running << c.loading);
+        updater.set("canCheck", c.canCheck);
+        queue.set("running", c.running);
+        queue.set("loading", c.loading);
+        EXPECT_EQ(enabled("updateCheckButton"), c.enabled);
+    }
+    queue.set("running", false);
+    queue.set("loading", false);
+    QMetaObject::invokeMethod(item("updateCheckButton"), "clicked");
+    EXPECT_EQ(updater.checks, 1);
+
+    // The check box follows the setting both ways.
+    QQuickItem* box = item("autoCheckBox");
+    updater.set("automaticallyChecks", true);
+    EXPECT_TRUE(box->property("checked").toBool());
+    QMetaObject::invokeMethod(box, "toggle");
+    QMetaObject::invokeMethod(box, "toggled");
+    EXPECT_FALSE(updater.automaticallyChecks);
+    EXPECT_TRUE(enabled("autoCheckBox"));
+}
+
+} // namespace
+} // namespace pelorin::testing

@@ -1,0 +1,144 @@
+#include "App.h"
+#include "Engine.h"
+#include "Fakes.h"
+#include "HeadlessPrompts.h"
+#include "ViewFixture.h"
+#include "ax/MemoryTree.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pelorin::testing {
+namespace {
+
+// A framework whose updater only counts its starts and notes whether the model already
+// knew the updater at that moment.
+struct CountingFramework {
+    int starts = 0;
+    bool linkedAtStart = false;
+    QueueModel* model = nullptr;
+
+    struct Updater final : update::Updater {
+        CountingFramework* owner;
+        explicit Updater(CountingFramework* o)
+            : owner(o) {}
+        void start() override {
+            ++owner->starts;
+            owner->linkedAtStart = owner->model && owner->model->updater() != nullptr;
+        }
+        bool automaticallyChecksForUpdates() const override { return false; }
+        void setAutomaticallyChecksForUpdates(bool) override {}
+        bool canCheckForUpdates() const override { return true; }
+        update::Subscription observeCanCheckForUpdates(std::function<void(bool)> f) override {
+            f(true);
+            return {};
+        }
+        update::Subscription
+        observeAutomaticallyChecksForUpdates(std::function<void(bool)> f) override {
+            f(false);
+            return {};
+        }
+    };
+    struct Controller final : update::UpdateController {
+        Updater updater_;
+        explicit Controller(CountingFramework* o)
+            : updater_(o) {}
+        update::Updater& updater() override { return updater_; }
+        void checkForUpdates() override {}
+    };
+
+    update::ControllerFactory factory() {
+        return [this](update::UpdaterDelegate&) { return std::make_unique<Controller>(this); };
+    }
+};
+
+TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
+    QTemporaryDir folder;
+    ax::MemoryTree platform;
+    SystemClock clock;
+    update::HeadlessPrompts prompts;
+    CountingFramework framework;
+    auto model = std::make_unique<QueueModel>(SCUI(platform), clock, folder.path());
+    framework.model = model.get();
+    auto updater = std::make_unique<AppUpdater>(prompts, framework.factory());
+    PelorinApp app(std::move(model), std::move(updater));
+
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQuickWindow* window = app.showWindow(engine);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "main");
+    EXPECT_EQ(window->title(), "Pelorin");
+    EXPECT_EQ(window->minimumWidth(), 860);
+    EXPECT_EQ(framework.starts, 1);
+    EXPECT_FALSE(framework.linkedAtStart) << "the link is set only after start";
+    EXPECT_EQ(app.queue()->updater(), app.updater());
+    EXPECT_EQ(app.updater()->model(), app.queue());
+
+    // Shown again: the task runs again without starting the framework twice.
+    window->hide();
+    window->show();
+    EXPECT_EQ(framework.starts, 1);
+    EXPECT_EQ(app.queue()->updater(), app.updater());
+    QCoreApplication::processEvents(); // the framework's values arrive through the event loop
+    EXPECT_TRUE(app.updater()->canCheck());
+}
+
+// Stands in for the shell, so that the window can be shown over the fakes.
+class FakeShell : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* queue MEMBER queue CONSTANT)
+    Q_PROPERTY(QObject* updater MEMBER updater CONSTANT)
+    Q_PROPERTY(QObject* items MEMBER items CONSTANT)
+public:
+    QObject* queue = nullptr;
+    QObject* updater = nullptr;
+    QObject* items = nullptr;
+    Q_INVOKABLE void about() {}
+};
+
+TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
+    FakeQueue queue;
+    FakeUpdater updater;
+    VisibleFilmsModel items([&] { return queue.visible(); });
+    FakeShell shell;
+    shell.queue = &queue;
+    shell.updater = &updater;
+    shell.items = &items;
+
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    std::unique_ptr<QObject> window(component.createWithInitialProperties(
+        {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&shell)}}));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    static_cast<QQuickWindow*>(window.get())->show();
+
+    auto* command = window->findChild<QObject*>(QStringLiteral("updateCommand"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->property("text").toString(), "アップデートを確認…");
+
+    const struct {
+        bool canCheck, running, loading, enabled;
+    } cases[] = {
+        {true, false, false, true}, {false, false, false, false}, {true, true, false, false},
+        {true, false, true, false}, {true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.canCheck << c.running << c.loading);
+        updater.set("canCheck", c.canCheck);
+        queue.set("running", c.running);
+        queue.set("loading", c.loading);
+        EXPECT_EQ(command->property("enabled").toBool(), c.enabled);
+    }
+    QMetaObject::invokeMethod(command, "triggered");
+    EXPECT_EQ(updater.checks, 1);
+}
+
+} // namespace
+} // namespace pelorin::testing
+
+#include "ShellTest.moc"

@@ -1,0 +1,97 @@
+#include "ViewFixture.h"
+
+#include "Engine.h"
+
+#include <QQmlComponent>
+#include <QtQuickTest/quicktest.h>
+
+namespace pelorin::testing {
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
+void ViewFixture::SetUp() {
+    items = std::make_unique<VisibleFilmsModel>([this] { return queue.visible(); });
+    QObject::connect(&queue, &FakeQueue::changed, items.get(), &VisibleFilmsModel::refresh);
+    engine = std::make_unique<QQmlEngine>();
+    prepareEngine(*engine);
+}
+
+void ViewFixture::TearDown() {
+    delete view;
+    window.reset();
+    engine.reset();
+}
+
+void ViewFixture::show() {
+    QQmlComponent component(engine.get(), QUrl(QString::fromLatin1(mainViewUrl)));
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("queue"), QVariant::fromValue<QObject*>(&queue)},
+         {QStringLiteral("updater"), QVariant::fromValue<QObject*>(&updater)},
+         {QStringLiteral("items"), QVariant::fromValue<QObject*>(items.get())}});
+    ASSERT_NE(made, nullptr) << component.errorString().toStdString();
+    view = qobject_cast<QQuickItem*>(made);
+    window = std::make_unique<QQuickWindow>();
+    window->resize(960, 960);
+    view->setParentItem(window->contentItem());
+    view->setSize(QSizeF(960, 960));
+    window->show();
+    settle();
+}
+
+void ViewFixture::settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QQuickTest::qWaitForPolish(window.get(), 1000);
+    }
+}
+
+QQuickItem* ViewFixture::item(const QString& objectName) const {
+    QQuickItem* found = findItem(view, objectName);
+    EXPECT_NE(found, nullptr) << "no item " << objectName.toStdString();
+    return found;
+}
+
+QString ViewFixture::text(const QString& objectName) const {
+    QQuickItem* found = item(objectName);
+    return found ? found->property("text").toString() : QString();
+}
+
+bool ViewFixture::enabled(const QString& objectName) const {
+    QQuickItem* found = item(objectName);
+    return found && found->isEnabled();
+}
+
+bool ViewFixture::visible(const QString& objectName) const {
+    QQuickItem* found = item(objectName);
+    return found && found->isVisible();
+}
+
+QQuickItem* ViewFixture::row(const QString& id) const {
+    QQuickItem* list = item(QStringLiteral("itemList"));
+    if (!list)
+        return nullptr;
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    for (QQuickItem* child : content->childItems())
+        if (child->property("filmId").toString() == id && child->isVisible())
+            return child;
+    ADD_FAILURE() << "no row for " << id.toStdString();
+    return nullptr;
+}
+
+QQuickItem* ViewFixture::inRow(const QString& id, const QString& objectName) const {
+    QQuickItem* found = findItem(row(id), objectName);
+    EXPECT_NE(found, nullptr) << "no " << objectName.toStdString() << " in row "
+                              << id.toStdString();
+    return found;
+}
+
+} // namespace pelorin::testing

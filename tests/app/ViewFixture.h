@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Fakes.h"
+#include "VisibleFilmsModel.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace pelorin::testing {
+
+// The shipped MainView, shown offscreen in a 960 x 960 window over a fake queue and updater.
+class ViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the view; tests that change the fakes' starting state do so before calling it.
+    void show();
+    // Lets bindings, layouts and the list's lazy rows catch up.
+    void settle();
+
+    QQuickItem* item(const QString& objectName) const;
+    QString text(const QString& objectName) const;
+    bool enabled(const QString& objectName) const;
+    bool visible(const QString& objectName) const;
+    // The row the list shows for this item, and an object inside it.
+    QQuickItem* row(const QString& id) const;
+    QQuickItem* inRow(const QString& id, const QString& objectName) const;
+
+    FakeQueue queue;
+    FakeUpdater updater;
+    std::unique_ptr<VisibleFilmsModel> items;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* view = nullptr;
+};
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName);
+
+} // namespace pelorin::testing
