@@ -241,6 +241,7 @@ private:
     std::vector<ax::Element> tableExtras_; // columns and header, after the rows
     std::vector<Row> rows_;
     ax::Element sheet_, indicator_, sheetTitle_, information_, open_;
+    TransferView shown_; // what the progress sheet's elements hold
     ax::Element transferAlert_, manualAlertSheet_;
     std::vector<Document> documents_;
 };

@@ -45,7 +45,8 @@ void Sportscode::showTransfer(const TransferView& view) {
     if (!view.sheet) {
         removeProgressSheet();
     } else {
-        if (sheet_.isNull()) {
+        const bool fresh = sheet_.isNull();
+        if (fresh) {
             sheet_ = make(Part::ProgressSheet,
                           {{"AXRole", text("AXSheet")}, {"AXDescription", text("Download")}});
             indicator_ = child(sheet_, Part::ProgressIndicator,
@@ -66,14 +67,16 @@ void Sportscode::showTransfer(const TransferView& view) {
             tree_.onAction(open_, QStringLiteral("AXPress"), [this] { return pressOpen(); });
             refreshSheets();
         }
-        const auto update = [&](const ax::Element& element, const QString& name, ax::Value value) {
-            if (tree_.peek(element, name) != value)
-                put(element, name, std::move(value));
-        };
-        update(indicator_, QStringLiteral("AXValue"), view.value);
-        update(sheetTitle_, QStringLiteral("AXValue"), view.title);
-        update(information_, QStringLiteral("AXValue"), view.information);
-        update(open_, QStringLiteral("AXEnabled"), flag(view.openEnabled));
+        // Only what changed is stored: this runs before every request.
+        if (fresh || view.value != shown_.value)
+            put(indicator_, QStringLiteral("AXValue"), view.value);
+        if (fresh || view.title != shown_.title)
+            put(sheetTitle_, QStringLiteral("AXValue"), view.title);
+        if (fresh || view.information != shown_.information)
+            put(information_, QStringLiteral("AXValue"), view.information);
+        if (fresh || view.openEnabled != shown_.openEnabled)
+            put(open_, QStringLiteral("AXEnabled"), flag(view.openEnabled));
+        shown_ = view;
     }
     showTransferAlert(view.alert);
 }
