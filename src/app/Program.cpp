@@ -1,0 +1,27 @@
+#include "Program.h"
+
+#include "Engine.h"
+#include "FeedController.h"
+
+namespace pelorin {
+
+Program::Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
+                 update::ControllerFactory makeController)
+    : sportscode_(std::move(sportscode)) {
+    prepareEngine(engine_);
+    if (!makeController)
+        makeController = update::FeedController::factory(prompts_);
+    auto model = std::make_unique<QueueModel>(SCUI(sportscode_->platform()), clock);
+    auto updater = std::make_unique<AppUpdater>(prompts_, std::move(makeController));
+    shell_ = std::make_unique<PelorinApp>(std::move(model), std::move(updater));
+}
+
+Program::~Program() {
+    shell_.reset();
+}
+
+bool Program::show() {
+    return shell_->showWindow(engine_) != nullptr;
+}
+
+} // namespace pelorin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "App.h"
+#include "Clock.h"
+#include "Prompts.h"
+#include "Sportscode.h"
+#include "UpdateFramework.h"
+
+#include <QQmlEngine>
+#include <memory>
+
+namespace pelorin {
+
+// Everything the running program is made of, in the order it must be torn down: the
+// simulated Sportscode outlives the model that reads it, and the engine outlives the window.
+// The program, the screenshots and the benchmarks all build it the same way.
+class Program {
+public:
+    // `sportscode` is what the model talks to; `makeController` the update framework's
+    // controller (the feed from the build settings when empty).
+    Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
+            update::ControllerFactory makeController = {});
+    ~Program();
+
+    // Shows the window; false when the QML could not be loaded.
+    bool show();
+
+    sim::Sportscode& sportscode() { return *sportscode_; }
+    PelorinApp& shell() { return *shell_; }
+    QueueModel& model() { return *shell_->queue(); }
+    QQuickWindow* window() const { return shell_->window(); }
+    MessageBoxPrompts& prompts() { return prompts_; }
+
+private:
+    std::unique_ptr<sim::Sportscode> sportscode_;
+    MessageBoxPrompts prompts_;
+    QQmlEngine engine_;
+    std::unique_ptr<PelorinApp> shell_;
+};
+
+} // namespace pelorin

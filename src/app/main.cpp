@@ -1,0 +1,23 @@
+#include "Engine.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(PelorinPlugin)
+
+// On Linux the program speaks to the simulated Sportscode with its demo library, on the
+// real clock, so that a person can load, tick and download and watch the files being saved.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelorin"));
+    QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
+    QApplication::setDesktopFileName(QStringLiteral("pelorin"));
+    pelorin::prepareStyle();
+
+    const pelorin::SystemClock clock;
+    pelorin::Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,136 @@
+// Drives the program through its main states against the simulated Sportscode and writes
+// one PNG of the window for each: pelorin-screenshots <folder>.
+#include "Engine.h"
+#include "FeedController.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(PelorinPlugin)
+
+namespace {
+
+using namespace pelorin;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QQuickItem* find(QQuickItem* root, const QString& name) {
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = find(child, name))
+            return found;
+    return nullptr;
+}
+
+class Camera {
+public:
+    explicit Camera(QString folder)
+        : folder_(std::move(folder)) {}
+
+    bool shoot(QQuickWindow* window, const QString& name) {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        const bool ok = window->grabWindow().save(path);
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+        return ok;
+    }
+
+private:
+    QString folder_;
+};
+
+bool click(QQuickWindow* window, const QString& button) {
+    QQuickItem* item = find(window->contentItem(), button);
+    return item && QMetaObject::invokeMethod(item, "clicked");
+}
+
+// Everything up to a stopped run, on a manual clock so that a transfer is caught halfway.
+bool tour(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    bool ok = camera.shoot(window, QStringLiteral("1-before-load"));
+
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    ok &= waitUntil([&] { return model.loaded(); });
+    const FilmList films = model.films();
+    for (int i : {0, 2, 5, 8})
+        model.select(films.at(i).id, true);
+    model.setQuery(QStringLiteral("vs"));
+    ok &= camera.shoot(window, QStringLiteral("2-loaded"));
+
+    model.setQuery(QString());
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); });
+    double seconds = 4;
+    for (const sim::Item& item : program.sportscode().items())
+        if (item.title == model.activeTitle())
+            seconds = item.seconds;
+    clock.advance(seconds * 0.5);
+    ok &= waitUntil([&] { return model.progress() >= 0.4; });
+    ok &= camera.shoot(window, QStringLiteral("3-running"));
+
+    click(window, QStringLiteral("haltButton"));
+    ok &= waitUntil([&] { return !model.running(); });
+    ok &= camera.shoot(window, QStringLiteral("4-stopped"));
+
+    model.setQuery(QStringLiteral("該当しない検索語"));
+    ok &= camera.shoot(window, QStringLiteral("5-no-match"));
+    return ok;
+}
+
+// A start with an update framework that cannot work: its error line below the footer.
+bool configurationError(Camera& camera) {
+    ManualClock clock;
+    MessageBoxPrompts* prompts = nullptr;
+    auto factory = [&prompts](update::UpdaterDelegate& delegate) {
+        update::FeedSettings settings = update::FeedSettings::fromBuild();
+        settings.feed.clear();
+        return std::make_unique<update::FeedController>(std::move(settings), delegate, *prompts);
+    };
+    Program program(clock, sim::makeDemo(clock), factory);
+    prompts = &program.prompts();
+    if (!program.show())
+        return false;
+    waitUntil([&] { return program.shell().updater()->hasConfigurationError(); }, 2000);
+    return camera.shoot(program.window(), QStringLiteral("6-configuration-error"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Its own data folder: the saved list and the simulator's files stay out of the user's.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    prepareStyle();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+    Camera camera(folder);
+    const bool ok = tour(camera) && configurationError(camera);
+    return ok ? 0 : 1;
+}
