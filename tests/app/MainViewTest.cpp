@@ -100,6 +100,9 @@ TEST_F(MainView, NoteLineShowsTheWarningInsteadOfTheFixedText) {
 }
 
 TEST_F(MainView, ConfigurationErrorLineOnlyWhileThereIsOne) {
+    for (int i = 0; i < 30; ++i)
+        queue.films << Film(QString::number(i), "Title", "2024/01/01", "映像");
+    items->refresh();
     show();
     EXPECT_FALSE(visible("configError"));
     updater.set("configurationError", "更新の初期化に失敗しました：鍵がありません");
@@ -107,6 +110,27 @@ TEST_F(MainView, ConfigurationErrorLineOnlyWhileThereIsOne) {
     EXPECT_TRUE(visible("configError"));
     EXPECT_EQ(text("configError"), "更新の初期化に失敗しました：鍵がありません");
     EXPECT_EQ(item("configError")->property("color").value<QColor>().rgb(), Brand::orange.rgb());
+    // It takes its place below the footer.
+    settle();
+    const auto top = [&](const char* name) { return item(name)->mapToScene({0, 0}).y(); };
+    EXPECT_GT(top("configError"), top("updateCheckButton"));
+}
+
+TEST_F(MainView, ConfigurationErrorFoundWhileTheWindowOpensTakesItsPlace) {
+    // The updater reports a failed start from the start-up task, as the window appears.
+    QObject::connect(&updater, &QObject::destroyed, [] {});
+    show();
+    window->hide();
+    QObject::connect(window.get(), &QWindow::visibleChanged, &updater, [this](bool shown) {
+        if (shown) {
+            updater.set("configurationError", "更新の初期化に失敗しました：x");
+            updater.set("hasConfigurationError", true);
+        }
+    });
+    window->show();
+    settle();
+    const auto top = [&](const char* name) { return item(name)->mapToScene({0, 0}).y(); };
+    EXPECT_GT(top("configError"), top("updateCheckButton"));
 }
 
 TEST_F(MainView, ImagesAreLeftOutWhenTheirResourcesAreMissing) {

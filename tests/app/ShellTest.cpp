@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 namespace pelorin::testing {
@@ -18,6 +19,7 @@ namespace {
 // knew the updater at that moment.
 struct CountingFramework {
     int starts = 0;
+    bool fails = false;
     bool linkedAtStart = false;
     QueueModel* model = nullptr;
 
@@ -27,6 +29,8 @@ struct CountingFramework {
             : owner(o) {}
         void start() override {
             ++owner->starts;
+            if (owner->fails)
+                throw DomainError("Test", 1, "起動できません。");
             owner->linkedAtStart = owner->model && owner->model->updater() != nullptr;
         }
         bool automaticallyChecksForUpdates() const override { return false; }
@@ -70,6 +74,7 @@ TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
     prepareEngine(engine);
     QQuickWindow* window = app.showWindow(engine);
     ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->objectName(), "main");
     EXPECT_EQ(window->title(), "Pelorin");
     EXPECT_EQ(window->minimumWidth(), 860);
@@ -81,10 +86,34 @@ TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
     // Shown again: the task runs again without starting the framework twice.
     window->hide();
     window->show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(framework.starts, 1);
     EXPECT_EQ(app.queue()->updater(), app.updater());
     QCoreApplication::processEvents(); // the framework's values arrive through the event loop
     EXPECT_TRUE(app.updater()->canCheck());
+}
+
+TEST(Shell, AFailedUpdaterStartShowsItsLineBelowTheFooter) {
+    QTemporaryDir folder;
+    ax::MemoryTree platform;
+    SystemClock clock;
+    update::HeadlessPrompts prompts;
+    CountingFramework framework;
+    framework.fails = true;
+    PelorinApp app(std::make_unique<QueueModel>(SCUI(platform), clock, folder.path()),
+                   std::make_unique<AppUpdater>(prompts, framework.factory()));
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQuickWindow* window = app.showWindow(engine);
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(window, 1000);
+    QQuickItem* line = findItem(window->contentItem(), "configError");
+    QQuickItem* button = findItem(window->contentItem(), "updateCheckButton");
+    ASSERT_TRUE(line && button);
+    EXPECT_EQ(line->property("text").toString(), "更新の初期化に失敗しました：起動できません。");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GT(line->mapToScene({0, 0}).y(), button->mapToScene({0, 0}).y());
 }
 
 // Stands in for the shell, so that the window can be shown over the fakes.

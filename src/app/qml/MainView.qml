@@ -115,21 +115,28 @@ Item {
                 queue: view.queue
                 updater: view.updater
             }
-            Text {
-                objectName: "configError"
+            // The error line and the closing note sit in a positioner: it places a line that
+            // appears before the window's first layout as reliably as one that appears later.
+            Column {
+                id: tail
                 Layout.fillWidth: true
-                visible: view.updater.hasConfigurationError
-                text: view.updater.configurationError
-                font.pixelSize: 12
-                color: Brand.orange
-                wrapMode: Text.Wrap
-            }
-            Text {
-                Layout.fillWidth: true
-                text: "保存完了 → 拡張子を隠す → 次の項目、の順に処理します。プレイリストの形式はSportscode側の選択を使用します。取得と保存はSportscodeが行います。処理中はTeam Libraryのチーム・選択・検索条件を変更しないでください。"
-                font.pixelSize: 12
-                color: Brand.muted
-                wrapMode: Text.Wrap
+                spacing: 12
+                Text {
+                    objectName: "configError"
+                    width: tail.width
+                    visible: view.updater.hasConfigurationError
+                    text: view.updater.configurationError
+                    font.pixelSize: 12
+                    color: Brand.orange
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: tail.width
+                    text: "保存完了 → 拡張子を隠す → 次の項目、の順に処理します。プレイリストの形式はSportscode側の選択を使用します。取得と保存はSportscodeが行います。処理中はTeam Libraryのチーム・選択・検索条件を変更しないでください。"
+                    font.pixelSize: 12
+                    color: Brand.muted
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }
