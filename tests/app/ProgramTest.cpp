@@ -1,0 +1,118 @@
+#include "App.h"
+#include "Brand.h"
+#include "Engine.h"
+#include "HeadlessPrompts.h"
+#include "Sportscode.h"
+#include "ViewFixture.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace pelorin::testing {
+namespace {
+
+// The whole road through the window: the real model and driver against the simulated
+// application on a manual clock; the run's ticks are called directly instead of waited for.
+class Program : public ::testing::Test {
+protected:
+    QTemporaryDir data;
+    QTemporaryDir downloads;
+    ManualClock clock;
+    sim::Sportscode sportscode{clock, downloads.path()};
+    update::HeadlessPrompts prompts;
+    std::unique_ptr<PelorinApp> app;
+    QQmlEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void SetUp() override {
+        sim::Library library;
+        library.team = "Hakuto RFC";
+        library.items = {sim::Item("vs 東海大学 前半", "2024/04/06"),
+                         sim::Item("Defence Review (12 clips)", "2024/04/22", "プレイリスト")};
+        sportscode.load(library);
+        app = std::make_unique<PelorinApp>(
+            std::make_unique<QueueModel>(SCUI(sportscode.platform()), clock, data.path()),
+            std::make_unique<AppUpdater>(prompts));
+        prepareEngine(engine);
+        window = app->showWindow(engine);
+        ASSERT_NE(window, nullptr);
+        settle();
+    }
+    void TearDown() override { app.reset(); }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QQuickTest::qWaitForPolish(window, 1000);
+    }
+    QQuickItem* item(const QString& name) { return findItem(window->contentItem(), name); }
+    QQuickItem* inRow(int row, const QString& name) {
+        auto* list = item("itemList");
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        const QString id = app->queue()->films().at(row).id;
+        for (QQuickItem* child : content->childItems())
+            if (child->isVisible() && child->property("filmId").toString() == id)
+                return findItem(child, name);
+        return nullptr;
+    }
+    QString chip(int row) {
+        QQuickItem* text = inRow(row, "chipText");
+        return text ? text->property("text").toString() : QString();
+    }
+    void press(const QString& button) {
+        QQuickItem* b = item(button);
+        ASSERT_TRUE(b && b->isEnabled()) << button.toStdString();
+        QMetaObject::invokeMethod(b, "clicked");
+        settle();
+    }
+    void clickBox(int row) {
+        QQuickItem* box = inRow(row, "check");
+        ASSERT_NE(box, nullptr);
+        const QPointF centre = box->mapToScene({box->width() / 2, box->height() / 2});
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        settle();
+    }
+    // Waits for the snapshot's worker, not for time.
+    void waitForLoad() {
+        const QDeadlineTimer deadline(20000);
+        while (app->queue()->loading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
+    }
+};
+
+TEST_F(Program, LoadTickAndDownloadShowEveryStatus) {
+    press("loadButton");
+    waitForLoad();
+    ASSERT_TRUE(app->queue()->loaded()) << app->queue()->message().toStdString();
+    EXPECT_EQ(item("teamLabel")->property("text").toString(), "Hakuto RFC");
+    EXPECT_EQ(chip(0), "未選択");
+
+    clickBox(0);
+    EXPECT_EQ(chip(0), "選択済み");
+    EXPECT_EQ(item("startButton")->property("text").toString(), "③ ダウンロード開始（1件）");
+
+    press("startButton");
+    EXPECT_EQ(chip(0), "取得中");
+    EXPECT_FALSE(inRow(1, "check")->isEnabled());
+    EXPECT_TRUE(item("progressBar")->isVisible());
+
+    for (int i = 0; i < 40 && app->queue()->running(); ++i) {
+        clock.advance(1.5);
+        app->queue()->tick();
+        settle();
+    }
+    ASSERT_FALSE(app->queue()->running()) << app->queue()->message().toStdString();
+    EXPECT_EQ(chip(0), "完了・拡張子非表示");
+    EXPECT_EQ(inRow(0, "chipText")->property("color").value<QColor>().rgb(), Brand::green.rgb());
+    EXPECT_FALSE(inRow(0, "check")->property("checked").toBool()) << "a finished item is unticked";
+    EXPECT_EQ(chip(1), "未選択");
+    EXPECT_EQ(item("messageText")->property("text").toString(),
+              "選択した項目のダウンロードが完了しました。");
+    EXPECT_TRUE(item("startButton")->isVisible());
+}
+
+} // namespace
+} // namespace pelorin::testing
