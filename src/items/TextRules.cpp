@@ -28,7 +28,8 @@ const icu::RegexPattern& clipCountPattern() {
 
 QString removeClipCount(const QString& title) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(clipCountPattern().matcher(toIcu(title), status));
+    const icu::UnicodeString input = toIcu(title); // the matcher reads it, it must outlive it
+    std::unique_ptr<icu::RegexMatcher> matcher(clipCountPattern().matcher(input, status));
     if (U_FAILURE(status))
         return title;
     icu::UnicodeString result = matcher->replaceFirst(icu::UnicodeString(), status);

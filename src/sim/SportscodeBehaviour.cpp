@@ -140,8 +140,10 @@ void Sportscode::saveFiles(const Item& item) {
 // ---- presses and selection ----------------------------------------------------------------
 
 std::optional<ax::ErrorCode> Sportscode::actionError(Part part) const {
-    const auto found = actionErrors_.constFind(static_cast<int>(part));
-    return found == actionErrors_.constEnd() ? std::nullopt : std::optional(*found);
+    const int key = static_cast<int>(part);
+    if (!actionErrors_.contains(key))
+        return std::nullopt;
+    return actionErrors_.value(key);
 }
 
 ax::ErrorCode Sportscode::pressDownload() {

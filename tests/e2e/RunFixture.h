@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 // A simulated item with all its settings.
@@ -71,6 +72,16 @@ protected:
         while (model->running() && ticks++ < maxTicks)
             tickAfter(1.5);
         return ticks;
+    }
+
+    // Ticks every 1.5 s until `done` holds; false when the bound is reached first.
+    bool tickUntil(const std::function<bool()>& done, int maxTicks = 2000) {
+        for (int ticks = 0; !done(); ++ticks) {
+            if (ticks == maxTicks)
+                return false;
+            tickAfter(1.5);
+        }
+        return true;
     }
 
     const pelorin::Film& film(const QString& id) const {

@@ -83,8 +83,8 @@ TEST_F(Run, StopAfterCurrentFinishesTheItemAndKeepsTheRestQueued) {
 TEST_F(Run, TheUsersStopDuringItemTwo) {
     prepare();
     model->start();
-    while (model->activeTitle() != "Match 2")
-        tickAfter(1.5);
+    ASSERT_TRUE(tickUntil([&] { return model->activeTitle() == "Match 2"; }))
+        << model->message().toStdString();
     model->halt(u"ユーザー操作により停止。"_qs);
     EXPECT_FALSE(model->running());
     EXPECT_EQ(statuses(), (QStringList{finished, needsCheck, queued}));
@@ -241,8 +241,8 @@ TEST_F(Run, TheFileAt25SecondsFinishesAndAt31SecondsStops) {
     app.faults().fileDelaySeconds = 31;
     model->select(ids[0], true);
     model->start();
-    while (model->running() && model->message() != u"取得完了を確認しています…"_qs)
-        tickAfter(1.5); // until the open control is pressed
+    // Until the open control is pressed.
+    ASSERT_TRUE(tickUntil([&] { return model->message() == u"取得完了を確認しています…"_qs; }));
     for (int i = 0; i < 20; ++i)
         tickAfter(1.5); // 30 seconds after the press: not yet too long
     EXPECT_TRUE(model->running());

@@ -99,6 +99,9 @@ TEST_F(CrashConsistency, AKillAtAnyStepLeavesTheOldOrTheNewFile) {
 }
 
 TEST_F(CrashConsistency, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's own start-up writes would fail too";
+#endif
     const QByteArray oldList = "[]";
     write(source, QByteArray(100000, 'x'));
     for (const char* call : {"write", "fsync"}) {
