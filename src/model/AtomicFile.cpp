@@ -58,7 +58,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data) {
     if (fd < 0)
         return false;
     copyMode(fd, targetName);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    // fdatasync also flushes the size, which is all the metadata a reader of the data needs.
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.constData(), targetName.constData()) != 0) {
         ::unlink(temporary.constData());

@@ -85,7 +85,8 @@ TEST_F(CrashConsistency, AKillAtAnyStepLeavesTheOldOrTheNewFile) {
         QByteArray(R"([{"id":"b","pad":")") + QByteArray(200000, 'x') + "\"}]";
     write(source, newList);
     int killed = 0;
-    for (const char* call : {"openat", "write", "fsync", "close", "rename", "fchmod"}) {
+    for (const char* call :
+         {"openat", "write", "fdatasync", "fsync", "close", "rename", "fchmod"}) {
         for (int n = 1; n <= 6; ++n) {
             write(target, oldList);
             const int result = save(QString("%1:signal=KILL:when=%2").arg(call).arg(n));
@@ -104,7 +105,7 @@ TEST_F(CrashConsistency, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
 #endif
     const QByteArray oldList = "[]";
     write(source, QByteArray(100000, 'x'));
-    for (const char* call : {"write", "fsync"}) {
+    for (const char* call : {"write", "fdatasync"}) {
         write(target, oldList);
         EXPECT_EQ(save(QString("%1:error=ENOSPC").arg(call)), 1) << call;
         EXPECT_EQ(contents(target), oldList) << call;
