@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "TestFolders.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,10 +12,7 @@ Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 // application (and the update prompts' message boxes a widgets one), with the program's look.
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    isolateUserFolders(home);
     // The window is never shown on a screen; listing the tests needs no display either.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
