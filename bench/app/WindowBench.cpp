@@ -4,6 +4,7 @@
 //   ScrollFrame   time of one frame while the 10,000-item list scrolls
 #include "Engine.h"
 #include "Program.h"
+#include "WindowDriving.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -44,17 +45,6 @@ double residentMegabytes() {
     return pages * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 bool waitForFrame(QQuickWindow* window) {
     bool drawn = false;
     const QMetaObject::Connection frames =
@@ -63,15 +53,6 @@ bool waitForFrame(QQuickWindow* window) {
     const bool ok = waitUntil([&] { return drawn; }, 10000);
     QObject::disconnect(frames);
     return ok;
-}
-
-QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
 }
 
 // Runs first, so that nothing else has warmed the engine.
@@ -151,7 +132,7 @@ void ScrollFrame(benchmark::State& state) {
         return;
     }
     QQuickWindow* window = bench.program().window();
-    QQuickItem* list = find(window->contentItem(), QStringLiteral("itemList"));
+    QQuickItem* list = findItem(window->contentItem(), QStringLiteral("itemList"));
     const double end = list->property("contentHeight").toDouble() - list->height();
     double y = 0;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "FeedController.h"
 #include "Program.h"
+#include "WindowDriving.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -19,26 +20,6 @@ Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 namespace {
 
 using namespace pelorin;
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
-}
 
 class Camera {
 public:
@@ -59,7 +40,7 @@ private:
 };
 
 bool click(QQuickWindow* window, const QString& button) {
-    QQuickItem* item = find(window->contentItem(), button);
+    QQuickItem* item = findItem(window->contentItem(), button);
     return item && QMetaObject::invokeMethod(item, "clicked");
 }
 
@@ -75,7 +56,7 @@ bool tour(Camera& camera) {
 
     click(window, QStringLiteral("allowButton"));
     click(window, QStringLiteral("loadButton"));
-    ok &= waitUntil([&] { return model.loaded(); });
+    ok &= waitUntil([&] { return model.loaded(); }, 10000);
     const FilmList films = model.films();
     for (int i : {0, 2, 5, 8})
         model.select(films.at(i).id, true);
@@ -84,17 +65,17 @@ bool tour(Camera& camera) {
 
     model.setQuery(QString());
     click(window, QStringLiteral("startButton"));
-    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); });
+    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); }, 10000);
     double seconds = 4;
     for (const sim::Item& item : program.sportscode().items())
         if (item.title == model.activeTitle())
             seconds = item.seconds;
     clock.advance(seconds * 0.5);
-    ok &= waitUntil([&] { return model.progress() >= 0.4; });
+    ok &= waitUntil([&] { return model.progress() >= 0.4; }, 10000);
     ok &= camera.shoot(window, QStringLiteral("3-running"));
 
     click(window, QStringLiteral("haltButton"));
-    ok &= waitUntil([&] { return !model.running(); });
+    ok &= waitUntil([&] { return !model.running(); }, 10000);
     ok &= camera.shoot(window, QStringLiteral("4-stopped"));
 
     model.setQuery(QStringLiteral("該当しない検索語"));
