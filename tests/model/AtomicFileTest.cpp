@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,30 +14,19 @@ using namespace pelorin;
 
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 TEST(AtomicFile, ReplacesTheContentAndLeavesNoTemporary) {
     QTemporaryDir dir;
     const QString path = dir.filePath("queue.json");
     ASSERT_TRUE(writeFileAtomically(path, "[1]"));
     ASSERT_TRUE(writeFileAtomically(path, "[]"));
-    EXPECT_EQ(contents(path), "[]");
+    EXPECT_EQ(readFile(path), "[]");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
 }
 
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath("queue.json");
-    write(path, "old");
+    writeFile(path, "old");
     EXPECT_FALSE(writeFileAtomically(dir.filePath("missing/queue.json"), "new"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) { // root writes anyway
@@ -43,15 +34,15 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     }
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(readFile(path), "old");
 }
 
 TEST(AtomicFile, StaleTemporariesAreRemovedAndOthersKept) {
     QTemporaryDir dir;
     const QString path = dir.filePath("queue.json");
-    write(path, "[]");
-    write(dir.filePath(".queue.json.tmp-Ab12Cd"), "[");
-    write(dir.filePath("other.json"), "{}");
+    writeFile(path, "[]");
+    writeFile(dir.filePath(".queue.json.tmp-Ab12Cd"), "[");
+    writeFile(dir.filePath("other.json"), "{}");
     removeStaleTemporaries(path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"other.json", "queue.json"}));
@@ -83,15 +74,15 @@ TEST_F(CrashConsistency, AKillAtAnyStepLeavesTheOldOrTheNewFile) {
     const QByteArray oldList = R"([{"id":"a"}])";
     const QByteArray newList =
         QByteArray(R"([{"id":"b","pad":")") + QByteArray(200000, 'x') + "\"}]";
-    write(source, newList);
+    writeFile(source, newList);
     int killed = 0;
     for (const char* call :
          {"openat", "write", "fdatasync", "fsync", "close", "rename", "fchmod"}) {
         for (int n = 1; n <= 6; ++n) {
-            write(target, oldList);
+            writeFile(target, oldList);
             const int result = save(QString("%1:signal=KILL:when=%2").arg(call).arg(n));
             killed += result != 0;
-            const QByteArray now = contents(target);
+            const QByteArray now = readFile(target);
             EXPECT_TRUE(now == oldList || now == newList) << call << " #" << n;
             removeStaleTemporaries(target);
         }
@@ -104,11 +95,11 @@ TEST_F(CrashConsistency, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
     GTEST_SKIP() << "the sanitizer's own start-up writes would fail too";
 #endif
     const QByteArray oldList = "[]";
-    write(source, QByteArray(100000, 'x'));
+    writeFile(source, QByteArray(100000, 'x'));
     for (const char* call : {"write", "fdatasync"}) {
-        write(target, oldList);
+        writeFile(target, oldList);
         EXPECT_EQ(save(QString("%1:error=ENOSPC").arg(call)), 1) << call;
-        EXPECT_EQ(contents(target), oldList) << call;
+        EXPECT_EQ(readFile(target), oldList) << call;
         EXPECT_EQ(QDir(dir.path()).entryList({".queue.json*"}, QDir::Files | QDir::Hidden),
                   QStringList{})
             << call;

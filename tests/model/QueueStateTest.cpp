@@ -1,5 +1,6 @@
 #include "FilmJson.h"
 #include "QueueModel.h"
+#include "TestFiles.h"
 #include "ax/MemoryTree.h"
 
 #include <QDir>
@@ -22,15 +23,8 @@ protected:
     std::unique_ptr<QueueModel> model() {
         return std::make_unique<QueueModel>(SCUI(tree), clock, dir.path());
     }
-    void write(const QByteArray& data) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray saved() {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void write(const QByteArray& data) { writeFile(path, data); }
+    QByteArray saved() { return readFile(path); }
 };
 
 TEST_F(QueueState, StartsEmptyWithTheInitialTextsWhenNothingIsSaved) {

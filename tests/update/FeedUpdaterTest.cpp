@@ -1,6 +1,7 @@
 #include "FeedController.h"
 #include "HeadlessPrompts.h"
 #include "ModelFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,17 +16,6 @@ using update::FeedController;
 using update::FeedSettings;
 using update::FeedUpdater;
 using update::HeadlessPrompts;
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // An Ed25519 key pair made for one test.
 struct KeyPair {
@@ -77,7 +67,7 @@ protected:
         QDir(folder.path()).mkpath("bin");
         QDir(folder.path()).mkpath("feed");
         program = folder.filePath("bin/pelorin");
-        writeAll(program, installedProgram);
+        writeFile(program, installedProgram);
         settings.feed = QUrl::fromLocalFile(folder.filePath("feed/appcast.xml")).toString();
         settings.publicKey = keys.publicBase64();
         settings.version = "0.2.0";
@@ -108,7 +98,7 @@ protected:
                          "<channel><title>Pelorin</title>\n";
         for (Release& r : releases) {
             const QString name = "Pelorin-" + r.version;
-            writeAll(folder.filePath("feed/" + name), r.content);
+            writeFile(folder.filePath("feed/" + name), r.content);
             if (r.signature == Release::signedMark)
                 r.signature = keys.sign(r.content);
             xml += QStringLiteral("<item><title>Pelorin %1</title>"
@@ -122,7 +112,7 @@ protected:
                        .arg(r.signature)
                        .toUtf8();
         }
-        writeAll(folder.filePath("feed/appcast.xml"), xml + "</channel></rss>\n");
+        writeFile(folder.filePath("feed/appcast.xml"), xml + "</channel></rss>\n");
     }
 
     QString staged() const { return program + ".staged"; }
@@ -139,7 +129,7 @@ protected:
 
 TEST_F(FeedUpdaterTest, RepositoryFeedAndKeyAnswerUpToDate) {
     settings.feed = QUrl::fromLocalFile(PELORIN_REPOSITORY_UPDATES "/appcast.xml").toString();
-    settings.publicKey = readAll(PELORIN_REPOSITORY_UPDATES "/release-key.pub").trimmed();
+    settings.publicKey = readFile(PELORIN_REPOSITORY_UPDATES "/release-key.pub").trimmed();
     startUpdater();
     ASSERT_EQ(updater->configurationError(), "");
     ASSERT_TRUE(updater->canCheck());
@@ -158,7 +148,7 @@ TEST_F(FeedUpdaterTest, OlderAndEqualVersionsAreNeverOffered) {
     updater->check();
 
     EXPECT_EQ(prompts.shown(), QStringList{"up to date 0.2.0"});
-    EXPECT_EQ(readAll(program), installedProgram);
+    EXPECT_EQ(readFile(program), installedProgram);
     EXPECT_FALSE(QFile::exists(staged()));
 }
 
@@ -169,7 +159,7 @@ TEST_F(FeedUpdaterTest, NewestVersionIsVerifiedInstalledAndRelaunched) {
     updater->check();
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.10.1 新しい版です。"});
-    EXPECT_EQ(readAll(program), "program 0.10.1");
+    EXPECT_EQ(readFile(program), "program 0.10.1");
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_FALSE(QFile::exists(staged()));
     EXPECT_EQ(relaunched, QStringList{program});
@@ -184,7 +174,7 @@ TEST_F(FeedUpdaterTest, FailedRelaunchIsReportedAndEndsTheInstall) {
 
     updater->check();
 
-    EXPECT_EQ(readAll(program), "program 0.3.0");
+    EXPECT_EQ(readFile(program), "program 0.3.0");
     EXPECT_EQ(prompts.shown().last(),
               "error 更新をインストールしましたが、新しい版を起動できませんでした。"
               "プログラムを起動し直してください。");
@@ -203,7 +193,7 @@ TEST_F(FeedUpdaterTest, FilesSignedWithTheSigningToolAreInstalled) {
     const QString secret = folder.filePath("secret.key");
     settings.publicKey = tool({"keygen", secret});
     const QByteArray content = "program 0.3.0";
-    writeAll(folder.filePath("signed"), content);
+    writeFile(folder.filePath("signed"), content);
     const QString attributes = tool({"sign", secret, folder.filePath("signed")});
     const auto match =
         QRegularExpression(R"re(^length="(\d+)" pelorin:signature="([^"]+)"$)re").match(attributes);
@@ -213,7 +203,7 @@ TEST_F(FeedUpdaterTest, FilesSignedWithTheSigningToolAreInstalled) {
 
     updater->check();
 
-    EXPECT_EQ(readAll(program), content);
+    EXPECT_EQ(readFile(program), content);
 }
 
 TEST_F(FeedUpdaterTest, LaterLeavesEverythingAsItWas) {
@@ -225,7 +215,7 @@ TEST_F(FeedUpdaterTest, LaterLeavesEverythingAsItWas) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.3.0 不具合を修正しました。"});
-    EXPECT_EQ(readAll(program), installedProgram);
+    EXPECT_EQ(readFile(program), installedProgram);
     EXPECT_FALSE(QFile::exists(staged()));
     EXPECT_FALSE(updater->installing());
     EXPECT_TRUE(updater->canCheck());
@@ -241,13 +231,13 @@ TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQui
     ASSERT_TRUE(model->loading());
     EXPECT_EQ(prompts.shown().last(), "alert 処理が終わってから更新してください / "
                                       "ダウンロードの完了後に、もう一度更新を実行してください。");
-    EXPECT_EQ(readAll(program), installedProgram);
-    EXPECT_EQ(readAll(staged()), "program 0.3.0");
+    EXPECT_EQ(readFile(program), installedProgram);
+    EXPECT_EQ(readFile(staged()), "program 0.3.0");
     EXPECT_TRUE(relaunched.isEmpty());
     EXPECT_TRUE(updater->installing());
 
     feed->installPendingUpdate(); // as the program quits
-    EXPECT_EQ(readAll(program), "program 0.3.0");
+    EXPECT_EQ(readFile(program), "program 0.3.0");
     EXPECT_FALSE(QFile::exists(staged()));
     EXPECT_TRUE(relaunched.isEmpty());
 }
@@ -291,7 +281,7 @@ TEST_F(FeedUpdaterTest, UnverifiedFilesAreRefusedBeforeAnythingIsReplaced) {
         EXPECT_EQ(prompts.shown().last(), "error " + c.error);
         EXPECT_EQ(installingChanges.count(), 1) << "only the install-aborted hook";
         EXPECT_FALSE(updater->installing());
-        EXPECT_EQ(readAll(program), installedProgram);
+        EXPECT_EQ(readFile(program), installedProgram);
         EXPECT_FALSE(QFile::exists(staged()));
         EXPECT_TRUE(relaunched.isEmpty());
     }
@@ -307,7 +297,7 @@ TEST_F(FeedUpdaterTest, ChecksAreRefusedQuietlyWhileBusy) {
     feed->checkForUpdates(update::CheckKind::Scheduled);
 
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_EQ(readAll(program), installedProgram);
+    EXPECT_EQ(readFile(program), installedProgram);
     EXPECT_FALSE(QFile::exists(staged()));
 }
 
