@@ -22,6 +22,16 @@ public:
     virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
 
     virtual Reading copyAttributeValue(const Element& element, const QString& attribute) = 0;
+    // Several attributes of one element, one Reading per name in the same order. Backends that
+    // can answer in one round trip override this; the fallback asks one at a time.
+    virtual std::vector<Reading> copyMultipleAttributeValues(const Element& element,
+                                                             const QStringList& attributes) {
+        std::vector<Reading> readings;
+        readings.reserve(std::size_t(attributes.size()));
+        for (const QString& attribute : attributes)
+            readings.push_back(copyAttributeValue(element, attribute));
+        return readings;
+    }
     virtual ErrorCode copyAttributeNames(const Element& element, QStringList& names) = 0;
     virtual ErrorCode pid(const Element& element, std::int32_t& pid) = 0;
     virtual ErrorCode setAttributeValue(const Element& element, const QString& attribute,
