@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "Integration.h"
 #include "Program.h"
 
 #include <QApplication>
@@ -12,12 +13,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorin"));
     QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
-    QApplication::setDesktopFileName(QStringLiteral("pelorin"));
+    QApplication::setDesktopFileName(QStringLiteral("org.pelorin.Pelorin"));
     pelorin::prepareStyle();
+
+    // One program per data folder: a second start raises the first one's window and leaves.
+    pelorin::desktop::SingleInstance instance(pelorin::QueueModel::defaultFolder());
+    if (!instance.claim()) {
+        instance.raiseRunning();
+        return 0;
+    }
 
     const pelorin::SystemClock clock;
     pelorin::Program program(clock, sim::makeDemo(clock));
     if (!program.show())
         return 1;
+    pelorin::desktop::Integration desktop(program.model(), *program.window(), instance);
     return QApplication::exec();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace pelorin::desktop {
+
+// Posts a desktop notification about a run.
+class RunNotifier {
+public:
+    virtual ~RunNotifier() = default;
+    // `onClick` runs on the main thread when the user clicks the notice.
+    virtual void post(const QString& title, const QString& body, std::function<void()> onClick) = 0;
+};
+
+class NullRunNotifier final : public RunNotifier {
+public:
+    void post(const QString&, const QString&, std::function<void()>) override {}
+};
+
+} // namespace pelorin::desktop

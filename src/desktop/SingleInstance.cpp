@@ -1,0 +1,102 @@
+#include "SingleInstance.h"
+
+#include "DesktopLog.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace pelorin::desktop {
+
+namespace {
+
+const QByteArray raiseRequest = "raise\n";
+const QByteArray raiseDone = "raised\n";
+
+// How long a later start keeps knocking: the first one may still be starting up.
+constexpr int knockMs = 5000;
+
+QString serverNameFor(const QString& folder) {
+    const QByteArray key =
+        QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("pelorin-%1").arg(QString::fromLatin1(key.toHex().left(24)));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent)
+    , lockPath_(QDir(folder).filePath(QStringLiteral("pelorin.lock")))
+    , serverName_(serverNameFor(folder))
+    , lock_(lockPath_) {
+    QDir().mkpath(folder);
+    // Only a holder that is gone makes the lock stale, never its age: a program may run for days.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::claim() {
+    if (!lock_.tryLock(0))
+        return false;
+    // Holding the lock, any socket left under our name belongs to an instance that is gone.
+    QLocalServer::removeServer(serverName_);
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::answer);
+    if (!server_->listen(serverName_))
+        qCWarning(lcDesktop).noquote()
+            << "A later start cannot reach this one:" << server_->errorString();
+    return true;
+}
+
+bool SingleInstance::raiseRunning() {
+    const QDeadlineTimer deadline(knockMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(serverName_);
+        if (socket.waitForConnected(500)) {
+            socket.write(raiseRequest);
+            socket.waitForBytesWritten(1000);
+            while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {
+            }
+            if (socket.readLine() == raiseDone)
+                return true;
+        }
+        QThread::msleep(100);
+    }
+    qCWarning(lcDesktop) << "Pelorin is already running but did not answer.";
+    return false;
+}
+
+void SingleInstance::onRaise(std::function<void()> raise) {
+    raise_ = std::move(raise);
+    if (raisePending_ && raise_) {
+        raisePending_ = false;
+        raise_();
+    }
+}
+
+void SingleInstance::answer() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine() == raiseRequest) {
+                qCDebug(lcDesktop) << "A later start asked to raise the window.";
+                if (raise_)
+                    raise_();
+                else
+                    raisePending_ = true;
+                socket->write(raiseDone);
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+} // namespace pelorin::desktop

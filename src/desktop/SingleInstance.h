@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace pelorin::desktop {
+
+// One running program per data folder: two would both rewrite queue.json and drive the same
+// application. The first start holds a lock in the data folder for the life of the process (a
+// lock whose holder is gone is taken over) and listens on a local socket; a later start asks
+// it to raise its window and leaves.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is now the one instance; false when another one holds the lock.
+    bool claim();
+    // Asks the running instance to raise its window; false when it did not answer.
+    bool raiseRunning();
+    // What the instance does when a later start asks it to raise its window. A request that
+    // came before this is set is carried out at once.
+    void onRaise(std::function<void()> raise);
+
+    QString lockPath() const { return lockPath_; }
+    QString serverName() const { return serverName_; }
+
+private:
+    void answer();
+
+    QString lockPath_;
+    QString serverName_;
+    QLockFile lock_;
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void()> raise_;
+    bool raisePending_ = false;
+};
+
+} // namespace pelorin::desktop

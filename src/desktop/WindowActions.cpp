@@ -1,0 +1,23 @@
+#include "WindowActions.h"
+
+#include "DesktopLog.h"
+
+#include <QQuickWindow>
+
+namespace pelorin::desktop {
+
+void raiseWindow(QWindow& window) {
+    window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.requestActivate();
+    qCDebug(lcDesktop) << "Window raised.";
+}
+
+void reportFirstFrame(QQuickWindow& window) {
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [] { qCDebug(lcDesktop) << "First frame shown."; }, Qt::SingleShotConnection);
+}
+
+} // namespace pelorin::desktop
