@@ -2,7 +2,6 @@
 
 #include "DesktopLog.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -33,7 +32,7 @@ void DBusRunNotifier::post(const QString& title, const QString& body,
     onClick_ = std::move(onClick);
     QDBusMessage m =
         QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
-    m << QCoreApplication::applicationName() << shown_ << desktopEntry_ << title << body
+    m << QStringLiteral("Pelorin") << shown_ << desktopEntry_ << title << body
       << QStringList{QStringLiteral("default"), QStringLiteral("ウィンドウを表示")}
       << QVariantMap{{QStringLiteral("desktop-entry"), desktopEntry_},
                      {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}}

@@ -2,7 +2,6 @@
 
 #include "DesktopLog.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -21,14 +20,7 @@ const QString screensaverService = QStringLiteral("org.freedesktop.ScreenSaver")
 // The portal's flags: suspend (4) and idle (8).
 constexpr uint portalSuspendAndIdle = 4 | 8;
 
-QString appName() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Pelorin") : name;
-}
-
-QDBusPendingCall unavailable(const QString& service) {
-    return QDBusPendingCall::fromError(QDBusError(QDBusError::Disconnected, service));
-}
+const QString who = QStringLiteral("Pelorin");
 
 } // namespace
 
@@ -90,19 +82,22 @@ QString DBusSleepInhibitor::holder() const {
 }
 
 void DBusSleepInhibitor::request(Way way) {
+    while (way != Way::none && !(way == Way::login1 ? system_ : session_).isConnected())
+        way = Way(int(way) + 1);
     if (way == Way::none) {
-        // Once per process: a desktop without any of them will not grow one between runs.
-        static bool said = false;
-        if (!said)
+        // Once: a desktop without any of them will not grow one between runs.
+        if (!saidNone_)
             qCInfo(lcDesktop) << "No sleep inhibitor is reachable (login1, portal, screensaver);"
                                  " the machine may sleep during a run.";
-        said = true;
+        saidNone_ = true;
         return;
     }
     auto* watcher = new QDBusPendingCallWatcher(call(way), this);
+    ++asking_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, way, generation = generation_](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
+                --asking_;
                 const bool current = generation == generation_;
                 if (w->isError()) {
                     qCDebug(lcDesktop) << "sleep inhibitor" << int(way) << w->error().message();
@@ -119,17 +114,13 @@ void DBusSleepInhibitor::request(Way way) {
 QDBusPendingCall DBusSleepInhibitor::call(Way way) const {
     switch (way) {
     case Way::login1: {
-        if (!system_.isConnected())
-            return unavailable(login1Service);
         QDBusMessage m = QDBusMessage::createMethodCall(
             login1Service, QStringLiteral("/org/freedesktop/login1"),
             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-        m << QStringLiteral("sleep:idle") << appName() << reason_ << QStringLiteral("block");
+        m << QStringLiteral("sleep:idle") << who << reason_ << QStringLiteral("block");
         return system_.asyncCall(m);
     }
     case Way::portal: {
-        if (!session_.isConnected())
-            return unavailable(portalService);
         QDBusMessage m = QDBusMessage::createMethodCall(
             portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
@@ -137,18 +128,16 @@ QDBusPendingCall DBusSleepInhibitor::call(Way way) const {
         return session_.asyncCall(m);
     }
     case Way::screensaver: {
-        if (!session_.isConnected())
-            return unavailable(screensaverService);
         QDBusMessage m = QDBusMessage::createMethodCall(
             screensaverService, QStringLiteral("/org/freedesktop/ScreenSaver"), screensaverService,
             QStringLiteral("Inhibit"));
-        m << appName() << reason_;
+        m << who << reason_;
         return session_.asyncCall(m);
     }
     case Way::none:
         break;
     }
-    return unavailable({});
+    return QDBusPendingCall::fromError(QDBusError(QDBusError::InternalError, {}));
 }
 
 void DBusSleepInhibitor::granted(Way way, const QDBusPendingCall& reply) {

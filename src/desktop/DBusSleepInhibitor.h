@@ -28,6 +28,8 @@ public:
 
     // Which service holds the inhibitor now ("login1", "portal", "screensaver"), or empty.
     QString holder() const;
+    // Whether a request is still on its way.
+    bool asking() const { return asking_ > 0; }
 
 private:
     enum class Way { login1, portal, screensaver, none };
@@ -44,6 +46,8 @@ private:
     QDBusConnection session_;
     QString reason_;
     bool wanted_ = false;
+    bool saidNone_ = false;
+    int asking_ = 0;
     int generation_ = 0;
     std::optional<int> fd_;
     std::optional<QDBusObjectPath> portalRequest_;

@@ -1,0 +1,214 @@
+#include "FakeServices.h"
+#include "LogCapture.h"
+#include "PrivateBus.h"
+#include "RunFixture.h"
+#include "RunObserver.h"
+
+#include <iostream>
+
+using namespace pelorin;
+using namespace pelorin::desktop;
+
+namespace {
+
+const QString entry = QStringLiteral("org.pelorin.Pelorin");
+
+// The real model running against the simulator, watched by the observer whose ports speak to
+// fake desktop services on a private bus.
+class RunOnDesktop : public RunFixture {
+protected:
+    PrivateBus bus;
+    QDBusConnection services{QString()};
+    std::unique_ptr<FakeLogin1> login1;
+    std::unique_ptr<FakeNotifications> notifications;
+    std::unique_ptr<LauncherListener> launcher;
+    std::unique_ptr<RunObserver> observer;
+    bool windowActive = false;
+    int raised = 0;
+    QStringList ids;
+
+    void SetUp() override {
+        RunFixture::SetUp();
+        if (!bus.started())
+            GTEST_SKIP() << bus.why().toStdString();
+        services = bus.connect(QStringLiteral("services"));
+        const QDBusConnection client = bus.connect(QStringLiteral("client"));
+        login1 = std::make_unique<FakeLogin1>(services);
+        notifications = std::make_unique<FakeNotifications>(services);
+        launcher = std::make_unique<LauncherListener>(services);
+        observer = std::make_unique<RunObserver>(
+            *model, DesktopPorts::overDBus(client, client, entry),
+            RunObserver::Window{[this] { return windowActive; }, [this] { ++raised; }});
+    }
+
+    void TearDown() override {
+        observer.reset();
+        model.reset();
+    }
+
+    void prepare(int count = 3) {
+        ids = addItems(count);
+        load();
+        for (const QString& id : std::as_const(ids))
+            model->select(id, true);
+    }
+
+    QVariantMap lastLauncherUpdate() const {
+        return launcher->updates.isEmpty() ? QVariantMap() : launcher->updates.last().properties;
+    }
+
+    bool launcherCleared() const {
+        return !launcher->updates.isEmpty() && !lastLauncherUpdate()["progress-visible"].toBool() &&
+               !lastLauncherUpdate()["count-visible"].toBool();
+    }
+
+    // Lets whatever is already on its way arrive.
+    static void settle() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+struct RunEnd {
+    const char* name;
+    friend void PrintTo(const RunEnd& end, std::ostream* os) { *os << end.name; }
+    std::function<void(RunOnDesktop&, const QStringList& ids)> before;
+    std::function<void(RunOnDesktop&)> during;
+    int saved;
+    QString title;
+    bool withMessage;
+};
+
+class Ends : public RunOnDesktop, public ::testing::WithParamInterface<RunEnd> {
+public:
+    void stopAfterCurrent() { model->setStopAfterCurrent(true); }
+    void userStopDuringItemTwo() {
+        ASSERT_TRUE(tickUntil([&] { return model->activeTitle() == "Match 2"; }));
+        model->halt(u"ユーザー操作により停止。"_qs);
+    }
+    void removeItem(const QString& id) { app.removeItem(id); }
+};
+
+TEST_P(Ends, AwakeWhileRunningThenOneNoticeAndTheLauncherCleared) {
+    const RunEnd& end = GetParam();
+    prepare();
+    if (end.before)
+        end.before(*this, ids);
+    model->start();
+    ASSERT_TRUE(model->running());
+    ASSERT_TRUE(eventually([&] { return login1->held() == 1; }));
+    tickAfter(1.0); // a quarter of the first of three items
+    EXPECT_TRUE(eventually([&] {
+        return lastLauncherUpdate() == QVariantMap{{"progress", 0.083},
+                                                   {"progress-visible", true},
+                                                   {"count", qint64(3)},
+                                                   {"count-visible", true}};
+    })) << QDebug::toString(lastLauncherUpdate()).toStdString();
+
+    if (end.during)
+        end.during(*this);
+    runToEnd();
+    ASSERT_FALSE(model->running());
+
+    ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
+    EXPECT_EQ(login1->held(), 0);
+    EXPECT_EQ(login1->calls, 1);
+    EXPECT_TRUE(launcherCleared());
+    const Notice& notice = notifications->notices[0];
+    EXPECT_EQ(notice.summary, end.title);
+    QString body = QStringLiteral("この実行で%1件を保存しました。").arg(end.saved);
+    if (end.withMessage)
+        body += '\n' + model->message();
+    EXPECT_EQ(notice.body, body);
+    settle();
+    EXPECT_EQ(notifications->notices.size(), 1);
+
+    notifications->click(notice.id);
+    EXPECT_TRUE(eventually([&] { return raised == 1; }));
+}
+
+const QString stopped = QStringLiteral("ダウンロードを停止しました");
+
+const RunEnd ends[] = {
+    {"AllDone", {}, {}, 3, "ダウンロードが完了しました", false},
+    {"StopAfterCurrent",
+     {},
+     [](RunOnDesktop& run) { static_cast<Ends&>(run).stopAfterCurrent(); },
+     1,
+     stopped,
+     true},
+    {"UserStop",
+     {},
+     [](RunOnDesktop& run) { static_cast<Ends&>(run).userStopDuringItemTwo(); },
+     1,
+     stopped,
+     true},
+    {"Fault",
+     [](RunOnDesktop& run, const QStringList& items) {
+         static_cast<Ends&>(run).removeItem(items[1]);
+     },
+     {},
+     1,
+     "ダウンロードが止まりました（要確認）",
+     true},
+};
+
+std::string endName(const ::testing::TestParamInfo<RunEnd>& end) {
+    return end.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunOnDesktop, Ends, ::testing::ValuesIn(ends), endName);
+
+TEST_F(RunOnDesktop, NoNoticeWhileTheWindowIsActiveAndNoneDuringTheRun) {
+    prepare(3);
+    model->select(ids[2], false);
+    windowActive = true;
+    model->start();
+    runToEnd();
+    ASSERT_TRUE(eventually([&] { return launcherCleared() && login1->held() == 0; }));
+
+    // The second run ends behind another window: only its notice arrives, counting its own items.
+    windowActive = false;
+    model->select(ids[2], true);
+    model->start();
+    tickAfter(1.0);
+    settle();
+    EXPECT_TRUE(notifications->notices.isEmpty());
+    runToEnd();
+    ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
+    EXPECT_EQ(notifications->notices[0].body, u"この実行で1件を保存しました。"_qs);
+}
+
+TEST_F(RunOnDesktop, AModelTornDownMidRunReleasesEverythingWithoutANotice) {
+    prepare();
+    model->start();
+    tickAfter(1.0);
+    ASSERT_TRUE(eventually([&] { return login1->held() == 1 && !launcher->updates.isEmpty(); }));
+    model.reset();
+    EXPECT_TRUE(eventually([&] { return login1->held() == 0 && launcherCleared(); }));
+    settle();
+    EXPECT_TRUE(notifications->notices.isEmpty());
+}
+
+// No bus at all: the ports do nothing, the run goes on to its end, and the log says so.
+class RunWithoutABus : public RunFixture {};
+
+TEST_F(RunWithoutABus, TheRunGoesOnAndTheLogSaysSo) {
+    LogCapture log;
+    const QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
+    ASSERT_FALSE(none.isConnected());
+    RunObserver observer(*model, DesktopPorts::overDBus(none, none, entry), {});
+    const QStringList ids = addItems(2);
+    load();
+    for (const QString& id : ids)
+        model->select(id, true);
+    model->start();
+    runToEnd();
+    EXPECT_EQ(statuses(), QStringList(2, status::finished));
+    EXPECT_TRUE(eventually([&] { return log.count("No sleep inhibitor is reachable") == 1; }));
+    EXPECT_EQ(log.count("No session bus"), 1);
+    std::cout << "[   NOTE   ] without a bus: " << log.lines().join(" | ").toStdString() << "\n";
+}
+
+} // namespace
