@@ -9,7 +9,7 @@ namespace pelorin::desktop {
 DBusLauncherProgress::DBusLauncherProgress(QDBusConnection session, const QString& desktopEntry)
     : session_(std::move(session))
     , appUri_(QStringLiteral("application://%1.desktop").arg(desktopEntry))
-    , path_(QStringLiteral("/com/canonical/unity/launcherentry/%1").arg(qHash(appUri_))) {}
+    , path_(QStringLiteral("/com/canonical/unity/launcherentry/%1").arg(qHash(appUri_, 0))) {}
 
 DBusLauncherProgress::~DBusLauncherProgress() {
     clear();
