@@ -30,16 +30,37 @@ void DBusRunNotifier::post(const QString& title, const QString& body,
     if (!session_.isConnected())
         return;
     onClick_ = std::move(onClick);
+    const int posted = ++posted_;
+    if (markup_) {
+        send(title, body, posted);
+        return;
+    }
+    // A server that reads markup in the body would take an item's "&" or "<" for markup.
+    auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(QDBusMessage::createMethodCall(
+                                                    service, path, service, "GetCapabilities")),
+                                                this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, title, body, posted](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<QStringList> reply = *w;
+                if (!reply.isError())
+                    markup_ = reply.value().contains(QStringLiteral("body-markup"));
+                send(title, body, posted);
+            });
+}
+
+void DBusRunNotifier::send(const QString& title, const QString& body, int posted) {
     QDBusMessage m =
         QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
-    m << QStringLiteral("Pelorin") << shown_ << desktopEntry_ << title << body
+    m << QStringLiteral("Pelorin") << shown_ << desktopEntry_ << title
+      << (markup_.value_or(false) ? body.toHtmlEscaped() : body)
       << QStringList{QStringLiteral("default"), QStringLiteral("ウィンドウを表示")}
       << QVariantMap{{QStringLiteral("desktop-entry"), desktopEntry_},
                      {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}}
       << -1;
     auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(m), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, posted = ++posted_](QDBusPendingCallWatcher* w) {
+            [this, posted](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
                 const QDBusPendingReply<uint> reply = *w;
                 if (reply.isError())

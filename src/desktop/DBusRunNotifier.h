@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <optional>
 
 namespace pelorin::desktop {
 
@@ -24,11 +25,15 @@ private slots:
     void closed(uint id, uint reason);
 
 private:
+    void send(const QString& title, const QString& body, int posted);
+
     QDBusConnection session_;
     QString desktopEntry_;
     uint shown_ = 0;
     int posted_ = 0;
     std::function<void()> onClick_;
+    // Whether the server reads markup in the body; asked once.
+    std::optional<bool> markup_;
 };
 
 } // namespace pelorin::desktop

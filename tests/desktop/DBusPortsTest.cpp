@@ -129,6 +129,23 @@ TEST_F(OnBus, TheNoticeNamesTheProgramAndAClickRunsItsAction) {
     EXPECT_EQ(server.notices[1].replaces, n.id);
 }
 
+// An item's title in a stop reason is text, never markup.
+TEST_F(OnBus, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const QString body = QStringLiteral("対象項目が一覧にありません。：Q&A <前半>");
+    for (const bool markup : {false, true}) {
+        FakeNotifications server(services);
+        if (markup)
+            server.capabilities << "body-markup";
+        DBusRunNotifier notifier(client, "org.pelorin.Pelorin");
+        notifier.post("ダウンロードが止まりました（要確認）", body, [] {});
+        ASSERT_TRUE(eventually([&] { return server.notices.size() == 1; }));
+        EXPECT_EQ(server.notices[0].body,
+                  markup ? QStringLiteral("対象項目が一覧にありません。：Q&amp;A &lt;前半&gt;")
+                         : body);
+        services.unregisterService("org.freedesktop.Notifications");
+    }
+}
+
 TEST_F(OnBus, TheLauncherEntryShowsProgressAndCountAndClearsBoth) {
     LauncherListener listener(services);
     auto launcher = std::make_unique<DBusLauncherProgress>(client, "org.pelorin.Pelorin");

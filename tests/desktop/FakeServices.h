@@ -89,6 +89,7 @@ public:
     explicit FakeNotifications(QDBusConnection bus);
 
     QList<Notice> notices;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
     // What a click on the notice sends.
     void click(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
 
@@ -96,7 +97,7 @@ public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints,
                 int timeout);
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+    QStringList GetCapabilities() { return capabilities; }
     void CloseNotification(uint id) { emit NotificationClosed(id, 3); }
 
 signals:
