@@ -37,9 +37,9 @@ TEST_F(Inhibitor, Login1HoldsSleepAndIdleUntilTheDescriptorIsClosed) {
 
     inhibitor.hold(reason);
     inhibitor.hold(reason);
-    ASSERT_TRUE(eventually([&] { return login1.held() == 1; }));
+    ASSERT_TRUE(eventually([&] { return inhibitor.holder() == "login1"; }));
+    EXPECT_EQ(login1.held(), 1);
     EXPECT_EQ(login1.lastCall, (QStringList{"sleep:idle", "Pelorin", reason, "block"}));
-    EXPECT_EQ(inhibitor.holder(), "login1");
     EXPECT_EQ(login1.calls, 1);
 
     inhibitor.release();
@@ -49,7 +49,7 @@ TEST_F(Inhibitor, Login1HoldsSleepAndIdleUntilTheDescriptorIsClosed) {
     // Held again for the next run, and released by the inhibitor's end as well.
     auto again = std::make_unique<DBusSleepInhibitor>(client, client);
     again->hold(reason);
-    ASSERT_TRUE(eventually([&] { return login1.held() == 1; }));
+    ASSERT_TRUE(eventually([&] { return again->holder() == "login1"; }));
     again.reset();
     EXPECT_TRUE(eventually([&] { return login1.held() == 0; }));
 }

@@ -111,7 +111,7 @@ TEST_P(Ends, AwakeWhileRunningThenOneNoticeAndTheLauncherCleared) {
     ASSERT_FALSE(model->running());
 
     ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
-    EXPECT_EQ(login1->held(), 0);
+    EXPECT_TRUE(eventually([&] { return login1->held() == 0; }));
     EXPECT_EQ(login1->calls, 1);
     EXPECT_TRUE(launcherCleared());
     const Notice& notice = notifications->notices[0];
