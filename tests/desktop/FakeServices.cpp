@@ -1,5 +1,6 @@
 #include "FakeServices.h"
 
+#include <QDBusConnectionInterface>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -116,6 +117,9 @@ uint FakeNotifications::Notify(const QString& app, uint replaces, const QString&
 LauncherListener::LauncherListener(QDBusConnection bus) {
     bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                 QStringLiteral("Update"), this, SLOT(update(QString, QVariantMap)));
+    // The match rule is sent without waiting; one blocking call on the same connection makes
+    // sure the bus has it before anyone emits.
+    bus.interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
 }
 
 void LauncherListener::update(const QString& app, const QVariantMap& properties) {
