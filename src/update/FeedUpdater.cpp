@@ -144,8 +144,8 @@ void FeedUpdater::fetchFeedSignature(CheckKind kind) {
 void FeedUpdater::readFeed(CheckKind kind) {
     std::optional<UpdateItem> newest;
     try {
-        verifySignature(Subject::Feed, feedBody_.data(),
-                        QString::fromLatin1(signatureBody_.data()), publicKey_);
+        verifySignature(Subject::Feed, feedBody_.data(), QString::fromLatin1(signatureBody_.data()),
+                        publicKey_);
         newest = newestNewer(parseAppcast(feedBody_.data(), feed_));
     } catch (const DomainError& error) {
         fail(error, kind == CheckKind::UserInitiated);
@@ -329,9 +329,9 @@ void FeedUpdater::scheduleFrom(std::optional<TimePoint> lastCheck) {
 // check.
 void FeedUpdater::schedule(TimePoint due) {
     const TimePoint now = settings_.clock->now();
-    const auto wait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(due - now),
-                                 std::chrono::milliseconds(0),
-                                 std::chrono::milliseconds(checkInterval));
+    const auto wait =
+        std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(due - now),
+                   std::chrono::milliseconds(0), std::chrono::milliseconds(checkInterval));
     nextCheck_ = now + wait;
     daily_.start(wait);
 }

@@ -11,10 +11,10 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <array>
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,8 +165,8 @@ void Fetcher::fetch(const QUrl& url, Subject subject, Limits limits, QIODevice& 
 void Fetcher::readLocal(const QString& path, Subject subject, qint64 maxBytes, QIODevice& out,
                         const Done& done, const Failed& failed) {
     const FetchTexts& texts = fetchTexts(subject);
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(fetchError(texts.cannotRead + path + "（" + systemReason() + "）"));
     struct stat status {};

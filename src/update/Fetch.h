@@ -33,8 +33,7 @@ public:
     };
 
     // `authorities`, when given, are trusted for HTTPS besides the system's own.
-    Fetcher(Milliseconds inactivity, QList<QSslCertificate> authorities,
-            QObject* parent = nullptr);
+    Fetcher(Milliseconds inactivity, QList<QSslCertificate> authorities, QObject* parent = nullptr);
 
     // Whether an address may be fetched at all.
     static bool allowed(const QUrl& url);

@@ -8,9 +8,9 @@ namespace pelorin::update {
 
 // What the user reads when fetching fails, worded for the feed or for the update file.
 struct FetchTexts {
-    QString notAllowed; // + address
-    QString cannotRead; // + path（reason）
-    QString notRegular; // + path
+    QString notAllowed;  // + address
+    QString cannotRead;  // + path（reason）
+    QString notRegular;  // + path
     QString cannotFetch; // + reason
     QString tooLarge;
     QString stalled;

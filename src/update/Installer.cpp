@@ -26,7 +26,8 @@ DomainError installError(const QString& what) {
 QString randomName() {
     unsigned char bytes[12];
     randombytes_buf(bytes, sizeof bytes);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
 }
 
 QByteArray encoded(const QString& path) {
@@ -53,8 +54,8 @@ StagingFile Installer::createStaging() const {
     if (sodium_init() < 0)
         throw feedError(FeedErrorCode::installation,
                         QStringLiteral("更新ファイルの保存場所を用意できません。"));
-    const QString path = program.absolutePath() + "/." + program.fileName() + ".update-" +
-                         randomName();
+    const QString path =
+        program.absolutePath() + "/." + program.fileName() + ".update-" + randomName();
     const int fd = ::open(encoded(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -75,9 +76,9 @@ void Installer::discard(const QString& staged) {
 
 void Installer::replace(const QString& staged) const {
     struct stat installed {};
-    const mode_t mode =
-        ::stat(encoded(program_).constData(), &installed) == 0 ? installed.st_mode & 07777
-                                                                 : defaultMode;
+    const mode_t mode = ::stat(encoded(program_).constData(), &installed) == 0
+                            ? installed.st_mode & 07777
+                            : defaultMode;
     const QString cannotApply = QStringLiteral("更新を適用できません：") + program_;
     const int fd = ::open(encoded(staged).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

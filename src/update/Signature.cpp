@@ -26,15 +26,16 @@ const unsigned char* bytes(QByteArrayView data) {
 }
 
 DomainError missingSignature(Subject what) {
-    return feedError(FeedErrorCode::verification, what == Subject::Feed
-                                                      ? QStringLiteral("更新情報に署名がありません。")
-                                                      : QStringLiteral("更新ファイルに署名がありません。"));
+    return feedError(FeedErrorCode::verification,
+                     what == Subject::Feed ? QStringLiteral("更新情報に署名がありません。")
+                                           : QStringLiteral("更新ファイルに署名がありません。"));
 }
 
 DomainError badSignature(Subject what) {
     return feedError(FeedErrorCode::verification,
-                     what == Subject::Feed ? QStringLiteral("更新情報の署名が正しくありません。")
-                                          : QStringLiteral("更新ファイルの署名が正しくありません。"));
+                     what == Subject::Feed
+                         ? QStringLiteral("更新情報の署名が正しくありません。")
+                         : QStringLiteral("更新ファイルの署名が正しくありません。"));
 }
 
 } // namespace

@@ -47,8 +47,7 @@ private:
     void* data_ = nullptr;
 };
 
-void verifyOpen(int fd, const QString& path, const UpdateItem& item,
-                const QByteArray& publicKey) {
+void verifyOpen(int fd, const QString& path, const UpdateItem& item, const QByteArray& publicKey) {
     const FetchTexts& texts = fetchTexts(Subject::File);
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -72,8 +71,8 @@ void verifyOpen(int fd, const QString& path, const UpdateItem& item,
 } // namespace
 
 void verifyUpdateFile(const QString& path, const UpdateItem& item, const QByteArray& publicKey) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw feedError(FeedErrorCode::verification,
                         fetchTexts(Subject::File).cannotRead + path + "（" +

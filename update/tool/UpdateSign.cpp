@@ -61,8 +61,8 @@ bool writeNewFile(const std::string& path, const std::string& text, mode_t mode)
         std::cerr << "cannot create " << path << ": " << std::strerror(errno) << "\n";
         return false;
     }
-    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
-                         fsync(fd) == 0;
+    const bool written =
+        write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
     close(fd);
     if (!written)
         std::cerr << "cannot write " << path << "\n";
