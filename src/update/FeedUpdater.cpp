@@ -242,6 +242,9 @@ void FeedUpdater::downloaded(const UpdateItem& item) {
 }
 
 void FeedUpdater::install(const Staged& staged) {
+    // A newer download supersedes one still waiting for the program to quit.
+    if (auto older = std::exchange(pending_, std::nullopt))
+        Installer::discard(older->path);
     delegate_.willInstallUpdate(staged.item);
     if (!delegate_.shouldRelaunchApplication()) {
         pending_ = staged;

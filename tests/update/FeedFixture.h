@@ -71,7 +71,7 @@ struct Hostile {
     bool told(const QStringList& shown) const {
         const QString last = "error " + error;
         return error.endsWith(u'：') ? shown.value(shown.size() - 1).startsWith(last)
-                                      : shown.value(shown.size() - 1) == last;
+                                     : shown.value(shown.size() - 1) == last;
     }
 };
 

@@ -167,6 +167,25 @@ TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQui
     EXPECT_TRUE(relaunched.isEmpty());
 }
 
+TEST_F(FeedUpdaterTest, NewerUpdateReplacesOneWaitingForQuit) {
+    publish({{"0.3.0", "program 0.3.0"}});
+    prompts.whileOffered([this] { updater->fakeRunning = true; });
+    startUpdater();
+    updater->check();
+    ASSERT_EQ(stagedFiles().size(), 1);
+
+    updater->fakeRunning = false;
+    prompts.whileOffered({});
+    QCoreApplication::processEvents();
+    publish({{"0.4.0", "program 0.4.0"}});
+    updater->check();
+
+    EXPECT_EQ(readFile(program), "program 0.4.0");
+    EXPECT_EQ(stagedFiles(), QStringList()) << "the older staged file is gone";
+    feed->installPendingUpdate();
+    EXPECT_EQ(readFile(program), "program 0.4.0");
+}
+
 // Whatever lies at the staged name when the program quits is checked again, in full.
 TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
     struct Case {
