@@ -9,17 +9,26 @@ namespace {
 using namespace std::chrono_literals;
 using Mode = TlsServer::Mode;
 
-// The updater over HTTPS against a local server that trusts nothing but the test's own
-// certificate authority; every time limit is short, so a stalled server costs a fraction of
-// a second.
+// The updater over HTTPS against a local server, trusting nothing but the test's own
+// certificate authority. Time limits are generous, so that a busy machine never trips them;
+// a case about one limit makes that one short, costing a fraction of a second.
 class HttpsUpdateTest : public FeedFixture {
 protected:
     HttpsUpdateTest() {
         settings.feed = server.url("/appcast.xml").toString();
         settings.certificateAuthorities = TlsServer::authority();
-        settings.inactivityTimeout = 500ms;
-        settings.feedTimeLimit = 2s;
-        settings.fileTimeLimit = 1500ms;
+        generousLimits();
+    }
+
+    void generousLimits() {
+        settings.inactivityTimeout = 20s;
+        settings.feedTimeLimit = 30s;
+        settings.fileTimeLimit = 30s;
+    }
+    void shortInactivity() { settings.inactivityTimeout = 1s; }
+    void shortTimeLimits() {
+        settings.feedTimeLimit = 1s;
+        settings.fileTimeLimit = 1s;
     }
 
     // The feed, its signature and each release's file, served whole.
@@ -55,17 +64,25 @@ TEST_F(HttpsUpdateTest, HostileServersAreRefusedAndTheCheckEnds) {
     };
     const Hostile cases[] = {
         {"server stalls after the feed's headers",
-         [&] { server.route("/appcast.xml", Mode::StallAfterHeaders); },
+         [&] {
+             shortInactivity();
+             server.route("/appcast.xml", Mode::StallAfterHeaders);
+         },
          "更新情報の取得が途中で止まったため、中止しました。"},
         {"endless feed", [&] { server.route("/appcast.xml", Mode::Endless); },
          "更新情報が大きすぎるため、取得を中止しました。"},
-        {"feed trickles in", [&] { server.route("/appcast.xml", Mode::Trickle); },
+        {"feed trickles in",
+         [&] {
+             shortTimeLimits();
+             server.route("/appcast.xml", Mode::Trickle);
+         },
          "更新情報の取得に時間がかかりすぎたため、中止しました。"},
         {"feed redirected to plain http",
          [&] { server.redirect("/appcast.xml", plain.toLatin1()); },
          "この場所からは更新情報を取得しません：" + plain},
         {"server stalls after the file's headers",
          [&] {
+             shortInactivity();
              serve({release()});
              server.route("/Pelorin-0.3.0", Mode::StallAfterHeaders);
          },
@@ -78,6 +95,7 @@ TEST_F(HttpsUpdateTest, HostileServersAreRefusedAndTheCheckEnds) {
          "更新ファイルが更新情報の大きさを超えたため、取得を中止しました。"},
         {"file trickles in",
          [&] {
+             shortTimeLimits();
              serve({{"0.3.0", QByteArray(4096, 'p')}});
              server.route("/Pelorin-0.3.0", Mode::Trickle);
          },
@@ -102,6 +120,7 @@ TEST_F(HttpsUpdateTest, HostileServersAreRefusedAndTheCheckEnds) {
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
+        generousLimits();
         c.arrange();
         startUpdater();
         QSignalSpy installingChanges(updater.get(), &AppUpdater::installingChanged);
