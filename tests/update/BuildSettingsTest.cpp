@@ -34,6 +34,12 @@ TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
     const QString developmentKey =
         readFile(PELORIN_REPOSITORY_UPDATES "/development-key.pub").trimmed();
     EXPECT_EQ(update::FeedSettings::buildNotice().isEmpty(), built.publicKey != developmentKey);
+    // The development build reads the repository's own signed feed and finds itself current.
+    if (built.publicKey == developmentKey &&
+        built.feed == QUrl::fromLocalFile(PELORIN_REPOSITORY_UPDATES "/appcast.xml").toString()) {
+        updater.check();
+        EXPECT_EQ(prompts.shown(), QStringList{"up to date 0.2.0"});
+    }
 }
 
 } // namespace
