@@ -13,8 +13,9 @@
 namespace pelorin::test {
 
 // An HTTPS server on the loopback interface with a certificate of the test's own authority
-// (tests/update/tls), answering GET requests from a table of routes. Each route may misbehave
-// the way a hostile or broken server would.
+// (tests/update/tls: a P-256 authority and a certificate for localhost and 127.0.0.1, made
+// once with openssl and valid until 2126), answering GET requests from a table of routes. Each
+// route may misbehave the way a hostile or broken server would.
 class TlsServer final : public QTcpServer {
 public:
     enum class Mode {
