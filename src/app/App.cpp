@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Engine.h"
+#include "FeedSettings.h"
 
 #include <QMessageBox>
 #include <QQmlComponent>
@@ -50,9 +51,11 @@ void PelorinApp::contentShown() {
 }
 
 void PelorinApp::about() {
+    const QString notice = update::FeedSettings::buildNotice();
     QMessageBox::about(nullptr, QStringLiteral("Pelorinについて"),
                        QStringLiteral("<b>Pelorin</b> v0.2.0<br>Team Libraryから、"
-                                      "選んだ項目を順番に保存"));
+                                      "選んだ項目を順番に保存") +
+                           (notice.isEmpty() ? QString() : "<br><br>" + notice.toHtmlEscaped()));
 }
 
 } // namespace pelorin

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace pelorin {
 
@@ -17,7 +18,9 @@ update::UpdatePrompts::Choice MessageBoxPrompts::offerUpdate(const QString& vers
                                                              const QString& notes) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Pelorin"),
                     QStringLiteral("新しいバージョン %1 があります").arg(version));
-    box.setInformativeText(notes);
+    box.setTextFormat(Qt::PlainText);
+    // The notes are shown as written: never as markup, never with links.
+    box.setInformativeText(Qt::convertFromPlainText(notes));
     QPushButton* install = box.addButton(QStringLiteral("インストール"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("後で"), QMessageBox::RejectRole);
     box.setDefaultButton(install);

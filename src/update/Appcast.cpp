@@ -24,6 +24,7 @@ void readEnclosure(const QXmlStreamReader& xml, const QUrl& base, UpdateItem& it
     bool ok = false;
     const qint64 length = attributes.value(QLatin1String("length")).toLongLong(&ok);
     item.length = ok && length >= 0 ? length : -1;
+    item.sha256 = attributes.value(appcastNamespace, QLatin1String("sha256")).toString().trimmed();
     item.signature = attributes.value(appcastNamespace, QLatin1String("signature")).toString();
 }
 

@@ -15,6 +15,10 @@ enum class FeedErrorCode {
     installation = 5,
 };
 
+// What a failure concerns: the feed (with its signature) or the update file. The user is told
+// which, so each has texts of its own.
+enum class Subject { Feed, File };
+
 inline DomainError feedError(FeedErrorCode code, const QString& description) {
     return DomainError(feedErrorDomain, int(code), description);
 }

@@ -34,4 +34,12 @@ FeedSettings FeedSettings::fromBuild() {
     return settings;
 }
 
+QString FeedSettings::buildNotice() {
+#if PELORIN_UPDATE_DEVELOPMENT_KEY
+    return QStringLiteral("この版は開発用の鍵で更新を確認します（配布用ではありません）。");
+#else
+    return {};
+#endif
+}
+
 } // namespace pelorin::update

@@ -2,16 +2,21 @@
 
 #include "Clock.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace pelorin::update {
 
 // Everything the feed updater needs to know about where it runs. The program takes these
-// from its build; tests fill them in with their own feed, key, folders and clock.
+// from its build; tests fill them in with their own feed, key, folders, clock and limits.
 struct FeedSettings {
-    QString feed;      // address of the feed: https: or file:
-    QString publicKey; // Ed25519 public key, base64
+    using Milliseconds = std::chrono::milliseconds;
+
+    QString feed;      // address of the feed: https: or file:; its signature is at feed + ".sig"
+    QString publicKey; // Ed25519 public key, base64; signs the feed and every update file
     QString version;   // the running program's version, dotted numbers
     QString program;   // the installed program file; the update is staged next to it
     QString settingsFile;
@@ -19,7 +24,18 @@ struct FeedSettings {
     std::function<bool(const QString& program)> relaunch;
     const Clock* clock = nullptr;
 
+    // Bounds on every transfer: a feed larger than this is refused, a transfer that stays
+    // silent this long is abandoned, and neither the feed nor the file may take longer.
+    qint64 feedSizeLimit = 1024 * 1024;
+    Milliseconds inactivityTimeout = std::chrono::seconds(30);
+    Milliseconds feedTimeLimit = std::chrono::minutes(2);
+    Milliseconds fileTimeLimit = std::chrono::minutes(30);
+    // Trusted for HTTPS besides the system's certificate authorities.
+    QList<QSslCertificate> certificateAuthorities;
+
     static FeedSettings fromBuild();
+    // A line for the About text when this build checks updates with the development key.
+    static QString buildNotice();
 };
 
 } // namespace pelorin::update

@@ -2,9 +2,12 @@
 
 #include "Appcast.h"
 #include "FeedErrors.h"
+#include "FetchTexts.h"
 #include "Signature.h"
+#include "UpdateFile.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace pelorin::update {
@@ -18,6 +21,25 @@ DomainError configurationError(const QString& text) {
     return feedError(FeedErrorCode::configuration, text);
 }
 
+DomainError formatError(const QString& text) {
+    return feedError(FeedErrorCode::feedFormat, text);
+}
+
+// The feed's signature lies beside it.
+QUrl signatureAddress(const QUrl& feed) {
+    if (feed.isLocalFile())
+        return QUrl::fromLocalFile(feed.toLocalFile() + QStringLiteral(".sig"));
+    QUrl address = feed;
+    address.setPath(feed.path() + QStringLiteral(".sig"));
+    return address;
+}
+
+void restart(QBuffer& buffer) {
+    buffer.close();
+    buffer.setData(QByteArray());
+    buffer.open(QIODevice::WriteOnly);
+}
+
 } // namespace
 
 FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, UpdatePrompts& prompts,
@@ -27,12 +49,18 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , delegate_(delegate)
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
+    , fetcher_(settings_.inactivityTimeout, settings_.certificateAuthorities)
     , installer_(settings_.program) {
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &FeedUpdater::installPendingUpdate);
+}
+
+FeedUpdater::~FeedUpdater() {
+    if (staging_)
+        Installer::discard(staging_->path);
 }
 
 void FeedUpdater::start() {
@@ -47,8 +75,8 @@ void FeedUpdater::start() {
             QStringLiteral("更新情報のアドレスが正しくありません（https: または file: のみ）：") +
             feed);
     publicKey_ = decodePublicKey(settings_.publicKey);
-    ours_ = QVersionNumber::fromString(settings_.version);
-    if (ours_.isNull())
+    ours_ = Version::parse(settings_.version);
+    if (!ours_)
         throw configurationError(QStringLiteral("このプログラムの版が正しくありません：") +
                                  settings_.version);
     feed_ = url;
@@ -95,22 +123,39 @@ bool FeedUpdater::begin(CheckKind kind) {
         return false;
     if (delegate_.mayPerformUpdateCheck(kind))
         return false;
-    recordCheck();
     setSession(true);
+    restart(feedBody_);
     fetcher_.fetch(
-        feed_, [this, kind](const QByteArray& feed) { offerNewest(kind, feed); },
+        feed_, Subject::Feed, {settings_.feedSizeLimit, settings_.feedTimeLimit}, feedBody_,
+        [this, kind] { fetchFeedSignature(kind); },
         [this, kind](const DomainError& error) { fail(error, kind == CheckKind::UserInitiated); });
     return true;
 }
 
-void FeedUpdater::offerNewest(CheckKind kind, const QByteArray& feed) {
+void FeedUpdater::fetchFeedSignature(CheckKind kind) {
+    restart(signatureBody_);
+    fetcher_.fetch(
+        signatureAddress(feed_), Subject::Feed, {signatureSizeLimit, settings_.feedTimeLimit},
+        signatureBody_, [this, kind] { readFeed(kind); },
+        [this, kind](const DomainError& error) { fail(error, kind == CheckKind::UserInitiated); });
+}
+
+// Not a byte of the feed is read before its signature has been checked.
+void FeedUpdater::readFeed(CheckKind kind) {
     std::optional<UpdateItem> newest;
     try {
-        newest = newestNewer(parseAppcast(feed, feed_));
+        verifySignature(Subject::Feed, feedBody_.data(), QString::fromLatin1(signatureBody_.data()),
+                        publicKey_);
+        newest = newestNewer(parseAppcast(feedBody_.data(), feed_));
     } catch (const DomainError& error) {
         fail(error, kind == CheckKind::UserInitiated);
         return;
     }
+    recordCheck();
+    offer(kind, newest);
+}
+
+void FeedUpdater::offer(CheckKind kind, const std::optional<UpdateItem>& newest) {
     if (!newest) {
         if (kind == CheckKind::UserInitiated)
             prompts_.showUpToDate(settings_.version);
@@ -124,57 +169,95 @@ void FeedUpdater::offerNewest(CheckKind kind, const QByteArray& feed) {
     download(*newest);
 }
 
-// Only a version above ours is ever offered, so an older or equal one is never installed.
+// Only a version above ours is ever offered. A version that is not strictly dotted numbers
+// refuses the whole feed, so that a publishing mistake is seen rather than skipped.
 std::optional<UpdateItem> FeedUpdater::newestNewer(const std::vector<UpdateItem>& items) const {
     std::optional<UpdateItem> newest;
-    QVersionNumber best = ours_;
+    Version best = *ours_;
     for (const UpdateItem& item : items) {
-        const QVersionNumber version = QVersionNumber::fromString(item.version);
-        if (!version.isNull() && QVersionNumber::compare(version, best) > 0) {
-            best = version;
+        const auto version = Version::parse(item.version);
+        if (!version)
+            throw formatError(QStringLiteral("更新情報の版が正しくありません：") + item.version);
+        if (*version > best) {
+            best = *version;
             newest = item;
         }
     }
     return newest;
 }
 
+void FeedUpdater::checkNewer(const UpdateItem& item) const {
+    const auto version = Version::parse(item.version);
+    if (!version || !(*version > *ours_))
+        throw formatError(QStringLiteral("更新情報の版が正しくありません：") + item.version);
+}
+
+// A file comes from where the feed came from: HTTPS after HTTPS, a local file after a local
+// feed.
+void FeedUpdater::checkDownloadable(const UpdateItem& item) const {
+    if (item.url.isEmpty())
+        throw formatError(QStringLiteral("更新情報に更新ファイルのアドレスがありません。"));
+    if (item.url.isLocalFile() != feed_.isLocalFile() || !Fetcher::allowed(item.url))
+        throw feedError(FeedErrorCode::fetch,
+                        fetchTexts(Subject::File).notAllowed + item.url.toDisplayString());
+    if (item.length < 0)
+        throw formatError(QStringLiteral("更新情報に更新ファイルの大きさがありません。"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    if (!sha256.match(item.sha256).hasMatch())
+        throw formatError(QStringLiteral("更新情報に更新ファイルのハッシュがありません。"));
+}
+
 void FeedUpdater::download(const UpdateItem& item) {
-    if (item.url.isEmpty()) {
-        fail(feedError(FeedErrorCode::feedFormat,
-                       QStringLiteral("更新情報に更新ファイルのアドレスがありません。")),
-             true);
+    try {
+        checkDownloadable(item);
+        staging_ = installer_.createStaging();
+    } catch (const DomainError& error) {
+        fail(error, true);
         return;
     }
     fetcher_.fetch(
-        item.url, [this, item](const QByteArray& data) { install(item, data); },
-        [this](const DomainError& error) { fail(error, true); });
+        item.url, Subject::File, {item.length, settings_.fileTimeLimit}, *staging_->file,
+        [this, item] { downloaded(item); },
+        [this](const DomainError& error) {
+            Installer::discard(std::exchange(staging_, std::nullopt)->path);
+            fail(error, true);
+        });
 }
 
-void FeedUpdater::install(const UpdateItem& item, const QByteArray& data) {
+void FeedUpdater::downloaded(const UpdateItem& item) {
+    StagingFile staging = *std::exchange(staging_, std::nullopt);
+    const bool flushed = staging.file->flush();
+    staging.file.reset();
     try {
-        // Nothing from the file is used before it has passed both checks.
-        if (item.length < 0 || data.size() != item.length)
-            throw feedError(FeedErrorCode::verification,
-                            QStringLiteral("更新ファイルの大きさが更新情報と一致しません。"));
-        verifySignature(data, item.signature, publicKey_);
+        if (!flushed)
+            throw feedError(FeedErrorCode::installation,
+                            fetchTexts(Subject::File).cannotSave + staging.path);
+        verifyUpdateFile(staging.path, item, publicKey_);
     } catch (const DomainError& error) {
+        Installer::discard(staging.path);
         fail(error, true);
         return;
     }
-    delegate_.willInstallUpdate(item);
+    install({staging.path, item});
+}
+
+void FeedUpdater::install(const Staged& staged) {
+    // A newer download supersedes one still waiting for the program to quit.
+    if (auto older = std::exchange(pending_, std::nullopt))
+        Installer::discard(older->path);
+    delegate_.willInstallUpdate(staged.item);
+    if (!delegate_.shouldRelaunchApplication()) {
+        pending_ = staged;
+        setSession(false);
+        return;
+    }
     try {
-        installer_.stage(data);
-        if (!delegate_.shouldRelaunchApplication()) {
-            pendingInstall_ = true;
-            setSession(false);
-            return;
-        }
-        installer_.replace();
+        installer_.replace(staged.path);
     } catch (const DomainError& error) {
+        Installer::discard(staged.path);
         fail(error, true);
         return;
     }
-    pendingInstall_ = false;
     if (!settings_.relaunch(installer_.program())) {
         // The new version is in place; only its start failed. Nothing is installing any more.
         fail(feedError(
@@ -187,14 +270,18 @@ void FeedUpdater::install(const UpdateItem& item, const QByteArray& data) {
     setSession(false);
 }
 
+// Whatever lies at the staged name by now is checked again in full before it replaces us.
 void FeedUpdater::installPendingUpdate() {
-    if (!pendingInstall_ || !installer_.hasStaged())
+    if (!pending_)
         return;
-    pendingInstall_ = false;
+    const Staged staged = *std::exchange(pending_, std::nullopt);
     try {
-        installer_.replace();
+        checkNewer(staged.item);
+        verifyUpdateFile(staged.path, staged.item, publicKey_);
+        installer_.replace(staged.path);
     } catch (const DomainError&) {
-        // The program is quitting; the staged file stays for a later attempt by hand.
+        // The program is quitting: nobody to tell, and nothing is installed.
+        Installer::discard(staged.path);
     }
 }
 
@@ -203,6 +290,13 @@ void FeedUpdater::fail(const DomainError& error, bool show) {
     if (show)
         prompts_.showError(error.description());
     setSession(false);
+    if (automatic_) {
+        // Not a day later: the check did not happen. Not at once either, or a broken feed
+        // would be asked again and again.
+        const TimePoint retry = settings_.clock->now() + retryInterval;
+        const auto last = lastCheck();
+        schedule(last ? std::max(*last + checkInterval, retry) : retry);
+    }
 }
 
 void FeedUpdater::setSession(bool value) {
@@ -212,6 +306,7 @@ void FeedUpdater::setSession(bool value) {
     emit canCheckChanged(canCheckForUpdates());
 }
 
+// Only a check that read a valid feed counts.
 void FeedUpdater::recordCheck() {
     const TimePoint now = settings_.clock->now();
     store_.setValue(
@@ -233,11 +328,15 @@ void FeedUpdater::scheduleFrom(std::optional<TimePoint> lastCheck) {
     schedule(lastCheck ? *lastCheck + checkInterval : settings_.clock->now());
 }
 
+// Never in the past and never more than a day ahead, whatever the clock did since the last
+// check.
 void FeedUpdater::schedule(TimePoint due) {
-    nextCheck_ = due;
+    const TimePoint now = settings_.clock->now();
     const auto wait =
-        std::chrono::duration_cast<std::chrono::milliseconds>(due - settings_.clock->now());
-    daily_.start(std::max(wait, std::chrono::milliseconds(0)));
+        std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(due - now),
+                   std::chrono::milliseconds(0), std::chrono::milliseconds(checkInterval));
+    nextCheck_ = now + wait;
+    daily_.start(wait);
 }
 
 void FeedUpdater::runScheduledCheck() {

@@ -5,28 +5,32 @@
 #include "Installer.h"
 #include "UpdateFramework.h"
 #include "UpdatePrompts.h"
+#include "Version.h"
 
+#include <QBuffer>
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
-#include <QVersionNumber>
 #include <optional>
 
 namespace pelorin::update {
 
-// The program's own update framework: reads an RSS feed, offers a newer version, downloads
-// it, verifies its length and Ed25519 signature, stages it next to the installed program and
-// swaps it in on relaunch (or when the program quits). Checks once a day when automatic
-// checks are on. Main thread only.
+// The program's own update framework: reads a signed RSS feed, offers a newer version,
+// streams its file into a fresh staging file, verifies it against the feed (length, SHA-256)
+// and its own Ed25519 signature, and swaps it in on relaunch (or, verified once more, when the
+// program quits). Checks once a day when automatic checks are on. Main thread only.
 class FeedUpdater : public QObject, public Updater {
     Q_OBJECT
 public:
     static constexpr std::chrono::hours checkInterval{24};
-    // A scheduled check refused while the program was busy is tried again this much later.
+    // A scheduled check that was refused or failed is tried again this much later.
     static constexpr std::chrono::hours retryInterval{1};
+    // The feed's signature is a line of base64; anything longer is not one.
+    static constexpr qint64 signatureSizeLimit = 1024;
 
     FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, UpdatePrompts& prompts,
                 QObject* parent = nullptr);
+    ~FeedUpdater() override;
 
     void start() override;
     bool automaticallyChecksForUpdates() const override { return automatic_; }
@@ -38,7 +42,8 @@ public:
     void checkForUpdates(CheckKind kind);
     // When the next automatic check is due; none while automatic checks are off.
     std::optional<TimePoint> nextScheduledCheck() const { return nextCheck_; }
-    // Swaps in an update that was staged but not relaunched into; runs as the program quits.
+    // Swaps in an update that was staged but not relaunched into, once it has passed every
+    // check again; runs as the program quits.
     void installPendingUpdate();
 
 signals:
@@ -46,11 +51,21 @@ signals:
     void automaticChecksChanged(bool value);
 
 private:
+    struct Staged {
+        QString path;
+        UpdateItem item;
+    };
+
     bool begin(CheckKind kind);
-    void offerNewest(CheckKind kind, const QByteArray& feed);
+    void fetchFeedSignature(CheckKind kind);
+    void readFeed(CheckKind kind);
+    void offer(CheckKind kind, const std::optional<UpdateItem>& newest);
     std::optional<UpdateItem> newestNewer(const std::vector<UpdateItem>& items) const;
+    void checkNewer(const UpdateItem& item) const;
+    void checkDownloadable(const UpdateItem& item) const;
     void download(const UpdateItem& item);
-    void install(const UpdateItem& item, const QByteArray& data);
+    void downloaded(const UpdateItem& item);
+    void install(const Staged& staged);
     void fail(const DomainError& error, bool show);
     void setSession(bool value);
     void recordCheck();
@@ -69,11 +84,14 @@ private:
 
     QUrl feed_;
     QByteArray publicKey_;
-    QVersionNumber ours_;
+    std::optional<Version> ours_;
     bool started_ = false;
     bool session_ = false;
     bool automatic_ = false;
-    bool pendingInstall_ = false;
+    QBuffer feedBody_;
+    QBuffer signatureBody_;
+    std::optional<StagingFile> staging_; // the file being downloaded
+    std::optional<Staged> pending_;      // verified, waiting for the program to quit
     std::optional<TimePoint> nextCheck_;
 };
 

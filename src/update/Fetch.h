@@ -1,35 +1,56 @@
 #pragma once
 
-#include "Error.h"
+#include "FeedErrors.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace pelorin::update {
 
-// Fetches a feed or an update file: a local file, or over HTTPS. Plain HTTP and every other
-// scheme are refused, since nothing fetched that way could be trusted in transit.
+// Fetches a feed or an update file from a local file or over HTTPS, into a device that the
+// caller owns, never holding more than one chunk in memory. Plain HTTP, every other scheme and
+// any redirect away from HTTPS are refused, since nothing fetched that way could be trusted in
+// transit. A body is refused the moment it exceeds its limit; a transfer that goes quiet for
+// `inactivity`, or lasts longer than its own time limit, is abandoned. Local reads take
+// regular files only, so that no device or pipe can block or flood the main thread.
 class Fetcher : public QObject {
     Q_OBJECT
 public:
-    using Done = std::function<void(const QByteArray&)>;
+    using Done = std::function<void()>;
     using Failed = std::function<void(const DomainError&)>;
+    using Milliseconds = std::chrono::milliseconds;
 
-    using QObject::QObject;
+    struct Limits {
+        qint64 maxBytes;
+        Milliseconds timeLimit;
+    };
+
+    // `authorities`, when given, are trusted for HTTPS besides the system's own.
+    Fetcher(Milliseconds inactivity, QList<QSslCertificate> authorities, QObject* parent = nullptr);
 
     // Whether an address may be fetched at all.
     static bool allowed(const QUrl& url);
 
-    // Exactly one of the callbacks runs: at once for a local file, later (from the event
-    // loop, while this object lives) for HTTPS.
-    void fetch(const QUrl& url, Done done, Failed failed);
+    // Writes the body to `out` (open for writing; it must outlive the transfer). Exactly one
+    // callback runs: at once for a local file, later from the event loop for HTTPS (never
+    // once this object is gone).
+    void fetch(const QUrl& url, Subject subject, Limits limits, QIODevice& out, Done done,
+               Failed failed);
 
 private:
+    void readLocal(const QString& path, Subject subject, qint64 maxBytes, QIODevice& out,
+                   const Done& done, const Failed& failed);
     QNetworkAccessManager* network();
 
+    Milliseconds inactivity_;
+    QList<QSslCertificate> authorities_;
     QNetworkAccessManager* network_ = nullptr;
 };
 

@@ -21,6 +21,23 @@ QByteArray strictBase64(const QString& text) {
     return decoded ? *decoded : QByteArray();
 }
 
+const unsigned char* bytes(QByteArrayView data) {
+    return reinterpret_cast<const unsigned char*>(data.data());
+}
+
+DomainError missingSignature(Subject what) {
+    return feedError(FeedErrorCode::verification,
+                     what == Subject::Feed ? QStringLiteral("更新情報に署名がありません。")
+                                           : QStringLiteral("更新ファイルに署名がありません。"));
+}
+
+DomainError badSignature(Subject what) {
+    return feedError(FeedErrorCode::verification,
+                     what == Subject::Feed
+                         ? QStringLiteral("更新情報の署名が正しくありません。")
+                         : QStringLiteral("更新ファイルの署名が正しくありません。"));
+}
+
 } // namespace
 
 QByteArray decodePublicKey(const QString& base64) {
@@ -35,23 +52,27 @@ QByteArray decodePublicKey(const QString& base64) {
     return key;
 }
 
-void verifySignature(const QByteArray& data, const QString& signature,
+void verifySignature(Subject what, QByteArrayView data, const QString& signature,
                      const QByteArray& publicKey) {
     initialiseSodium();
     if (signature.trimmed().isEmpty())
-        throw feedError(FeedErrorCode::verification,
-                        QStringLiteral("更新ファイルに署名がありません。"));
+        throw missingSignature(what);
     const QByteArray raw = strictBase64(signature);
     const bool valid = raw.size() == crypto_sign_BYTES &&
                        publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
-                       crypto_sign_verify_detached(
-                           reinterpret_cast<const unsigned char*>(raw.constData()),
-                           reinterpret_cast<const unsigned char*>(data.constData()),
-                           static_cast<unsigned long long>(data.size()),
-                           reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
+                       crypto_sign_verify_detached(bytes(raw), bytes(data),
+                                                   static_cast<unsigned long long>(data.size()),
+                                                   bytes(publicKey)) == 0;
     if (!valid)
-        throw feedError(FeedErrorCode::verification,
-                        QStringLiteral("更新ファイルの署名が正しくありません。"));
+        throw badSignature(what);
+}
+
+QString sha256Hex(QByteArrayView data) {
+    initialiseSodium();
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, bytes(data), static_cast<unsigned long long>(data.size()));
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
 }
 
 } // namespace pelorin::update

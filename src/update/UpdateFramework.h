@@ -16,11 +16,12 @@ enum class CheckKind { UserInitiated, Scheduled };
 
 // One release offered by the feed.
 struct UpdateItem {
-    QString version;      // compared with ours, dotted numbers ("0.3.0")
+    QString version;      // compared with ours: dotted numbers only ("0.3.0")
     QString shortVersion; // what the user is shown
     QString notes;
     QUrl url;           // the program file to install; absent when the feed offers none
     qint64 length = -1; // expected size in bytes; -1 when the feed gives none
+    QString sha256;     // SHA-256 of the file, hexadecimal
     QString signature;  // Ed25519 signature of the file, base64
 };
 

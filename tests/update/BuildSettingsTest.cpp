@@ -1,6 +1,7 @@
 #include "AppUpdater.h"
 #include "FeedSettings.h"
 #include "HeadlessPrompts.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ namespace pelorin::test {
 namespace {
 
 // The program's own updater reads its feed and key from the build: a build with them starts,
-// a build configured without them shows why not.
+// a build configured without them (a release build not given them) shows why not, and a
+// build with the development key says so.
 TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
     update::HeadlessPrompts prompts;
     AppUpdater updater(prompts);
@@ -28,6 +30,15 @@ TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
     } else {
         EXPECT_EQ(updater.configurationError(), "");
         EXPECT_TRUE(updater.canCheck());
+    }
+    const QString developmentKey =
+        readFile(PELORIN_REPOSITORY_UPDATES "/development-key.pub").trimmed();
+    EXPECT_EQ(update::FeedSettings::buildNotice().isEmpty(), built.publicKey != developmentKey);
+    // The development build reads the repository's own signed feed and finds itself current.
+    if (built.publicKey == developmentKey &&
+        built.feed == QUrl::fromLocalFile(PELORIN_REPOSITORY_UPDATES "/appcast.xml").toString()) {
+        updater.check();
+        EXPECT_EQ(prompts.shown(), QStringList{"up to date 0.2.0"});
     }
 }
 

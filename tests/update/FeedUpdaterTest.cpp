@@ -1,135 +1,37 @@
-#include "FeedController.h"
-#include "HeadlessPrompts.h"
-#include "ModelFixture.h"
-#include "TestFiles.h"
+#include "FeedFixture.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
-#include <sodium.h>
+#include <sys/stat.h>
 
 namespace pelorin::test {
 namespace {
 
-using update::FeedController;
-using update::FeedSettings;
 using update::FeedUpdater;
 using update::HeadlessPrompts;
 
-// An Ed25519 key pair made for one test.
-struct KeyPair {
-    KeyPair() {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(pub, secret);
-    }
-    QString publicBase64() const {
-        return QByteArray(reinterpret_cast<const char*>(pub), sizeof pub).toBase64();
-    }
-    QString sign(const QByteArray& data) const {
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<unsigned long long>(data.size()), secret);
-        return QByteArray(reinterpret_cast<const char*>(signature), sizeof signature).toBase64();
-    }
-    unsigned char pub[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secret[crypto_sign_SECRETKEYBYTES];
-};
+using FeedUpdaterTest = FeedFixture;
 
-// One release in the test's feed; its file is written next to the feed.
-struct Release {
-    static inline const QString signedMark = QStringLiteral("(signed)");
+QString runTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(PELORIN_UPDATE_SIGN, arguments);
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
-    Release(QString version_, QByteArray content_,
-            QString notes_ = QStringLiteral("不具合を修正しました。"),
-            QString signature_ = signedMark, QString url_ = {}, qint64 length_ = -1)
-        : version(std::move(version_))
-        , content(std::move(content_))
-        , notes(std::move(notes_))
-        , signature(std::move(signature_))
-        , url(std::move(url_))
-        , length(length_) {}
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
 
-    QString version;
-    QByteArray content;
-    QString notes;
-    QString signature; // signedMark: signed with the test's key
-    QString url;       // empty: the file next to the feed
-    qint64 length;     // -1: the content's size
-};
-
-const QByteArray installedProgram = "program 0.2.0";
-
-class FeedUpdaterTest : public ModelFixture {
-protected:
-    FeedUpdaterTest() {
-        QDir(folder.path()).mkpath("bin");
-        QDir(folder.path()).mkpath("feed");
-        program = folder.filePath("bin/pelorin");
-        writeFile(program, installedProgram);
-        settings.feed = QUrl::fromLocalFile(folder.filePath("feed/appcast.xml")).toString();
-        settings.publicKey = keys.publicBase64();
-        settings.version = "0.2.0";
-        settings.program = program;
-        settings.settingsFile = folder.filePath("updates.ini");
-        settings.relaunch = [this](const QString& p) {
-            relaunched << p;
-            return relaunchWorks;
-        };
-        settings.clock = &clock;
-        makeModel();
-    }
-
-    // The updater as the program makes it, started with the model.
-    void startUpdater() {
-        updater = std::make_unique<TestUpdater>(prompts, [this](update::UpdaterDelegate& d) {
-            auto controller = std::make_unique<FeedController>(settings, d, prompts);
-            feed = &controller->feedUpdater();
-            return controller;
-        });
-        updater->start(model.get());
-        QCoreApplication::processEvents();
-    }
-
-    void publish(std::vector<Release> releases) {
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                         "<rss version=\"2.0\" xmlns:pelorin=\"urn:pelorin:update\">"
-                         "<channel><title>Pelorin</title>\n";
-        for (Release& r : releases) {
-            const QString name = "Pelorin-" + r.version;
-            writeFile(folder.filePath("feed/" + name), r.content);
-            if (r.signature == Release::signedMark)
-                r.signature = keys.sign(r.content);
-            xml += QStringLiteral("<item><title>Pelorin %1</title>"
-                                  "<pelorin:version>%1</pelorin:version>"
-                                  "<pelorin:shortVersion>%1</pelorin:shortVersion>"
-                                  "<description>%2</description>"
-                                  "<enclosure url=\"%3\" length=\"%4\" type=\"application/"
-                                  "octet-stream\" pelorin:signature=\"%5\"/></item>\n")
-                       .arg(r.version, r.notes, r.url.isEmpty() ? name : r.url)
-                       .arg(r.length < 0 ? r.content.size() : r.length)
-                       .arg(r.signature)
-                       .toUtf8();
-        }
-        writeFile(folder.filePath("feed/appcast.xml"), xml + "</channel></rss>\n");
-    }
-
-    QString staged() const { return program + ".staged"; }
-
-    KeyPair keys;
-    QString program;
-    FeedSettings settings;
-    HeadlessPrompts prompts{HeadlessPrompts::Choice::Install};
-    QStringList relaunched;
-    bool relaunchWorks = true;
-    std::unique_ptr<TestUpdater> updater;
-    FeedUpdater* feed = nullptr;
-};
-
-TEST_F(FeedUpdaterTest, RepositoryFeedAndKeyAnswerUpToDate) {
-    settings.feed = QUrl::fromLocalFile(PELORIN_REPOSITORY_UPDATES "/appcast.xml").toString();
-    settings.publicKey = readFile(PELORIN_REPOSITORY_UPDATES "/release-key.pub").trimmed();
+TEST_F(FeedUpdaterTest, RepositoryFeedIsSignedWithTheDevelopmentKeyAndAnswersUpToDate) {
+    const QString updates = PELORIN_REPOSITORY_UPDATES;
+    settings.feed = QUrl::fromLocalFile(updates + "/appcast.xml").toString();
+    settings.publicKey = readFile(updates + "/development-key.pub").trimmed();
     startUpdater();
     ASSERT_EQ(updater->configurationError(), "");
     ASSERT_TRUE(updater->canCheck());
@@ -139,29 +41,34 @@ TEST_F(FeedUpdaterTest, RepositoryFeedAndKeyAnswerUpToDate) {
     EXPECT_EQ(prompts.shown(), QStringList{"up to date 0.2.0"});
     QCoreApplication::processEvents();
     EXPECT_TRUE(updater->canCheck());
+    // Both halves of the development pair are committed, and they belong together.
+    EXPECT_EQ(runTool({"public", updates + "/development-key.secret"}), settings.publicKey);
 }
 
 TEST_F(FeedUpdaterTest, OlderAndEqualVersionsAreNeverOffered) {
-    publish({{"0.1.9", "program 0.1.9"}, {"0.2.0", "program 0.2.0 again"}});
+    publish({{"0.1.9", "program 0.1.9"},
+             {"0.2.0", "program 0.2.0 again"},
+             {"0.2.0.0", "program 0.2.0.0"}});
     startUpdater();
 
     updater->check();
 
     EXPECT_EQ(prompts.shown(), QStringList{"up to date 0.2.0"});
     EXPECT_EQ(readFile(program), installedProgram);
-    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 TEST_F(FeedUpdaterTest, NewestVersionIsVerifiedInstalledAndRelaunched) {
     publish({{"0.3.0", "program 0.3.0"}, {"0.10.1", "program 0.10.1", "新しい版です。"}});
+    const mode_t mode = modeOf(program);
     startUpdater();
 
     updater->check();
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.10.1 新しい版です。"});
     EXPECT_EQ(readFile(program), "program 0.10.1");
-    EXPECT_TRUE(QFileInfo(program).isExecutable());
-    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(modeOf(program), mode) << "the installed program's mode is kept";
+    EXPECT_EQ(stagedFiles(), QStringList());
     EXPECT_EQ(relaunched, QStringList{program});
     EXPECT_TRUE(updater->installing());
     EXPECT_TRUE(listSaved()) << "the list is saved before relaunching";
@@ -181,24 +88,32 @@ TEST_F(FeedUpdaterTest, FailedRelaunchIsReportedAndEndsTheInstall) {
     EXPECT_FALSE(updater->installing()) << "loading and runs are not held back for nothing";
 }
 
-// The release workflow: a key pair and a signature made by the signing tool.
-TEST_F(FeedUpdaterTest, FilesSignedWithTheSigningToolAreInstalled) {
-    const auto tool = [](const QStringList& arguments) {
-        QProcess process;
-        process.start(PELORIN_UPDATE_SIGN, arguments);
-        EXPECT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    };
+// The release workflow: a key pair, a file and a feed signed by the signing tool.
+TEST_F(FeedUpdaterTest, FeedsAndFilesSignedWithTheSigningToolAreInstalled) {
     const QString secret = folder.filePath("secret.key");
-    settings.publicKey = tool({"keygen", secret});
+    settings.publicKey = runTool({"keygen", secret});
+    EXPECT_EQ(QFile::permissions(secret),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QProcess again;
+    again.start(PELORIN_UPDATE_SIGN, {"keygen", secret});
+    ASSERT_TRUE(again.waitForFinished(10000));
+    EXPECT_NE(again.exitCode(), 0) << "an existing key is never overwritten";
+
     const QByteArray content = "program 0.3.0";
     writeFile(folder.filePath("signed"), content);
-    const QString attributes = tool({"sign", secret, folder.filePath("signed")});
-    const auto match =
-        QRegularExpression(R"re(^length="(\d+)" pelorin:signature="([^"]+)"$)re").match(attributes);
+    const QString attributes = runTool({"sign", secret, folder.filePath("signed")});
+    const auto match = QRegularExpression(R"re(^length="(\d+)" pelorin:sha256="([0-9a-f]{64})" )re"
+                                          R"re(pelorin:signature="([^"]+)"$)re")
+                           .match(attributes);
     ASSERT_TRUE(match.hasMatch()) << attributes.toStdString();
-    publish({{"0.3.0", content, "notes", match.captured(2), {}, match.captured(1).toLongLong()}});
+    writeFile(feedPath(), feedText({{"0.3.0",
+                                     content,
+                                     "notes",
+                                     match.captured(3),
+                                     {},
+                                     match.captured(1).toLongLong(),
+                                     match.captured(2)}}));
+    runTool({"sign-feed", secret, feedPath()});
     startUpdater();
 
     updater->check();
@@ -216,14 +131,19 @@ TEST_F(FeedUpdaterTest, LaterLeavesEverythingAsItWas) {
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.3.0 不具合を修正しました。"});
     EXPECT_EQ(readFile(program), installedProgram);
-    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(stagedFiles(), QStringList());
     EXPECT_FALSE(updater->installing());
     EXPECT_TRUE(updater->canCheck());
 }
 
 TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQuit) {
     publish({{"0.3.0", "program 0.3.0"}});
+    const mode_t mode = modeOf(program);
     prompts.whileOffered([this] { model->load(); }); // the user starts a load meanwhile
+    // A link at a name a staging file might have had is neither followed nor installed.
+    const QString victim = folder.filePath("victim");
+    writeFile(victim, "victim");
+    ASSERT_TRUE(QFile::link(victim, program + ".staged"));
     startUpdater();
 
     updater->check();
@@ -232,57 +152,180 @@ TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQui
     EXPECT_EQ(prompts.shown().last(), "alert 処理が終わってから更新してください / "
                                       "ダウンロードの完了後に、もう一度更新を実行してください。");
     EXPECT_EQ(readFile(program), installedProgram);
-    EXPECT_EQ(readFile(staged()), "program 0.3.0");
+    QStringList staged = stagedFiles();
+    staged.removeAll("pelorin.staged");
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_EQ(readFile(folder.filePath("bin/" + staged[0])), "program 0.3.0");
     EXPECT_TRUE(relaunched.isEmpty());
     EXPECT_TRUE(updater->installing());
 
     feed->installPendingUpdate(); // as the program quits
     EXPECT_EQ(readFile(program), "program 0.3.0");
-    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(modeOf(program), mode);
+    EXPECT_EQ(stagedFiles(), QStringList{"pelorin.staged"});
+    EXPECT_EQ(readFile(victim), "victim");
     EXPECT_TRUE(relaunched.isEmpty());
 }
 
-struct BadRelease {
-    const char* name;
-    Release release;
-    QString error;
-};
+TEST_F(FeedUpdaterTest, NewerUpdateReplacesOneWaitingForQuit) {
+    publish({{"0.3.0", "program 0.3.0"}});
+    prompts.whileOffered([this] { updater->fakeRunning = true; });
+    startUpdater();
+    updater->check();
+    ASSERT_EQ(stagedFiles().size(), 1);
 
-TEST_F(FeedUpdaterTest, UnverifiedFilesAreRefusedBeforeAnythingIsReplaced) {
-    KeyPair otherKeys;
-    const QByteArray content = "program 0.3.0";
-    const BadRelease cases[] = {
-        {"tampered",
-         {"0.3.0", content + "!", {}, keys.sign(content)},
-         "更新ファイルの署名が正しくありません。"},
-        {"signed by another key",
-         {"0.3.0", content, {}, otherKeys.sign(content)},
-         "更新ファイルの署名が正しくありません。"},
-        {"missing signature", {"0.3.0", content, {}, ""}, "更新ファイルに署名がありません。"},
-        {"garbled signature",
-         {"0.3.0", content, {}, "not base64!"},
-         "更新ファイルの署名が正しくありません。"},
-        {"wrong length",
-         {"0.3.0", content, {}, Release::signedMark, {}, content.size() + 1},
-         "更新ファイルの大きさが更新情報と一致しません。"},
-        {"plain http",
-         {"0.3.0", content, {}, Release::signedMark, "http://example.com/Pelorin-0.3.0"},
-         "この場所からは更新を取得しません：http://example.com/Pelorin-0.3.0"},
+    updater->fakeRunning = false;
+    prompts.whileOffered({});
+    QCoreApplication::processEvents();
+    publish({{"0.4.0", "program 0.4.0"}});
+    updater->check();
+
+    EXPECT_EQ(readFile(program), "program 0.4.0");
+    EXPECT_EQ(stagedFiles(), QStringList()) << "the older staged file is gone";
+    feed->installPendingUpdate();
+    EXPECT_EQ(readFile(program), "program 0.4.0");
+}
+
+// Whatever lies at the staged name when the program quits is checked again, in full.
+TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& staged)> change;
     };
-    for (const BadRelease& c : cases) {
+    const QString other = folder.filePath("other");
+    const Case cases[] = {
+        {"same length, other bytes", [](const QString& s) { writeFile(s, "program 6.6.6"); }},
+        {"truncated", [](const QString& s) { writeFile(s, "program"); }},
+        {"replaced by a link to the genuine file",
+         [&](const QString& s) {
+             writeFile(other, "program 0.3.0");
+             QFile::remove(s);
+             QFile::link(other, s);
+         }},
+        {"removed", [](const QString& s) { QFile::remove(s); }},
+    };
+    publish({{"0.3.0", "program 0.3.0"}});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
-        publish({c.release});
+        prompts.whileOffered([this] { updater->fakeRunning = true; });
+        startUpdater();
+        updater->check();
+        ASSERT_EQ(stagedFiles().size(), 1);
+        c.change(folder.filePath("bin/" + stagedFiles()[0]));
+
+        feed->installPendingUpdate();
+
+        EXPECT_EQ(readFile(program), installedProgram);
+        EXPECT_EQ(stagedFiles(), QStringList());
+    }
+}
+
+// Nothing is installed, nothing is left behind, and the user is told why.
+TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) {
+    KeyPair otherKeys;
+    const QByteArray content = "program 0.3.0";
+    const QString fifo = folder.filePath("feed/pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto sha = [](const QByteArray& data) { return update::sha256Hex(data); };
+    const auto file = [&](Release r) { return [this, r] { publish({r}); }; };
+    const Hostile cases[] = {
+        // The feed itself.
+        {"relabelled in the feed after signing",
+         [&] {
+             publish({{"0.1.0", "program 0.1.0"}});
+             writeFile(feedPath(), readFile(feedPath()).replace("0.1.0", "9.9.9"));
+         },
+         "更新情報の署名が正しくありません。"},
+        {"feed signed by another key",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig", otherKeys.sign(readFile(feedPath())).toLatin1());
+         },
+         "更新情報の署名が正しくありません。"},
+        {"feed without its signature",
+         [&] {
+             publish({{"0.3.0", content}});
+             QFile::remove(feedPath() + ".sig");
+         },
+         "更新情報を読み込めません：" + feedPath() + ".sig（No such file or directory）"},
+        {"empty feed signature",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig", "");
+         },
+         "更新情報に署名がありません。"},
+        {"oversized feed", file({"0.3.0", content, QString(1024 * 1024, 'a')}),
+         "更新情報が大きすぎるため、取得を中止しました。"},
+        {"feed is a pipe",
+         [&] {
+             settings.feed = QUrl::fromLocalFile(fifo).toString();
+             publish({{"0.3.0", content}});
+         },
+         "更新情報が通常のファイルではありません：" + fifo},
+        // Versions: a lenient reading would install these.
+        {"pre-release", file({"0.3.0-rc1", content}), "更新情報の版が正しくありません：0.3.0-rc1"},
+        {"trailing garbage", file({"0.2.1garbage", content}),
+         "更新情報の版が正しくありません：0.2.1garbage"},
+        {"leading v", file({"v9.0", content}), "更新情報の版が正しくありません：v9.0"},
+        {"full-width digits", file({"０.３.０", content}),
+         "更新情報の版が正しくありません：０.３.０"},
+        {"overflow", file({"0.4294967296.0", content}),
+         "更新情報の版が正しくありません：0.4294967296.0"},
+        // The file against its entry in the signed feed.
+        {"old file served under the new release's name",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(folder.filePath("feed/Pelorin-0.3.0"), "program 0.1.0");
+         },
+         "更新ファイルの内容が更新情報と一致しません。"},
+        {"wrong hash", file({"0.3.0", content, {}, Release::signedMark, {}, -1, sha("other")}),
+         "更新ファイルの内容が更新情報と一致しません。"},
+        {"no hash", file({"0.3.0", content, {}, Release::signedMark, {}, -1, " "}),
+         "更新情報に更新ファイルのハッシュがありません。"},
+        {"longer than listed",
+         file({"0.3.0", content, {}, Release::signedMark, {}, content.size() - 1}),
+         "更新ファイルが更新情報の大きさを超えたため、取得を中止しました。"},
+        {"shorter than listed",
+         file({"0.3.0", content, {}, Release::signedMark, {}, content.size() + 1}),
+         "更新ファイルの大きさが更新情報と一致しません。"},
+        {"tampered", file({"0.3.0", content + "!", {}, keys.sign(content)}),
+         "更新ファイルの署名が正しくありません。"},
+        {"signed by another key", file({"0.3.0", content, {}, otherKeys.sign(content)}),
+         "更新ファイルの署名が正しくありません。"},
+        {"missing signature", file({"0.3.0", content, {}, ""}), "更新ファイルに署名がありません。"},
+        {"garbled signature", file({"0.3.0", content, {}, "not base64!"}),
+         "更新ファイルの署名が正しくありません。"},
+        // Where the file may come from.
+        {"plain http",
+         file({"0.3.0", content, {}, Release::signedMark, "http://example.com/Pelorin-0.3.0"}),
+         "この場所からは更新ファイルを取得しません：http://example.com/Pelorin-0.3.0"},
+        {"https behind a local feed",
+         file({"0.3.0", content, {}, Release::signedMark, "https://127.0.0.1:9/Pelorin-0.3.0"}),
+         "この場所からは更新ファイルを取得しません：https://127.0.0.1:9/Pelorin-0.3.0"},
+        {"endless device", file({"0.3.0", content, {}, Release::signedMark, "file:///dev/zero"}),
+         "更新ファイルが通常のファイルではありません：/dev/zero"},
+        {"named pipe",
+         file({"0.3.0", content, {}, Release::signedMark, QUrl::fromLocalFile(fifo).toString()}),
+         "更新ファイルが通常のファイルではありません：" + fifo},
+    };
+    const QString localFeed = settings.feed;
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        settings.feed = localFeed;
+        c.arrange();
         startUpdater();
         QSignalSpy installingChanges(updater.get(), &AppUpdater::installingChanged);
 
         updater->check();
 
-        EXPECT_EQ(prompts.shown().last(), "error " + c.error);
+        EXPECT_TRUE(c.told(prompts.shown())) << prompts.shown().join('\n').toStdString();
         EXPECT_EQ(installingChanges.count(), 1) << "only the install-aborted hook";
         EXPECT_FALSE(updater->installing());
+        EXPECT_TRUE(feed->canCheckForUpdates()) << "the session ended";
         EXPECT_EQ(readFile(program), installedProgram);
-        EXPECT_FALSE(QFile::exists(staged()));
+        EXPECT_EQ(stagedFiles(), QStringList());
         EXPECT_TRUE(relaunched.isEmpty());
     }
 }
@@ -298,13 +341,14 @@ TEST_F(FeedUpdaterTest, ChecksAreRefusedQuietlyWhileBusy) {
 
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(readFile(program), installedProgram);
-    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 struct BadSettings {
     const char* name;
     QString feed;
     QString key;
+    QString version;
     QString description;
 };
 
@@ -312,24 +356,27 @@ TEST_F(FeedUpdaterTest, StartFailsOnMissingOrMalformedSettings) {
     const QString goodFeed = settings.feed;
     const QString goodKey = settings.publicKey;
     const BadSettings cases[] = {
-        {"no feed", "", goodKey, "更新情報のアドレスが設定されていません。"},
-        {"relative path", "update/appcast.xml", goodKey,
+        {"no feed", "", goodKey, "0.2.0", "更新情報のアドレスが設定されていません。"},
+        {"relative path", "update/appcast.xml", goodKey, "0.2.0",
          "更新情報のアドレスが正しくありません（https: または file: のみ）：update/appcast.xml"},
-        {"relative file", "file:update/appcast.xml", goodKey,
+        {"relative file", "file:update/appcast.xml", goodKey, "0.2.0",
          "更新情報のアドレスが正しくありません（https: または file: "
          "のみ）：file:update/appcast.xml"},
-        {"plain http", "http://example.com/appcast.xml", goodKey,
+        {"plain http", "http://example.com/appcast.xml", goodKey, "0.2.0",
          "更新情報のアドレスが正しくありません（https: または file: のみ）："
          "http://example.com/appcast.xml"},
-        {"no key", goodFeed, "", "更新の公開鍵が設定されていません。"},
-        {"short key", goodFeed, "c2hvcnQ=", "更新の公開鍵が正しくありません。"},
-        {"not base64", goodFeed,
-         "7TW2sGkKBooTMzE9MWGCrR4xmBAyD9FdIKIbxuvd8r*=", "更新の公開鍵が正しくありません。"},
+        {"no key", goodFeed, "", "0.2.0", "更新の公開鍵が設定されていません。"},
+        {"short key", goodFeed, "c2hvcnQ=", "0.2.0", "更新の公開鍵が正しくありません。"},
+        {"not base64", goodFeed, "7TW2sGkKBooTMzE9MWGCrR4xmBAyD9FdIKIbxuvd8r*=", "0.2.0",
+         "更新の公開鍵が正しくありません。"},
+        {"own version not strict", goodFeed, goodKey, "0.2.0-dev",
+         "このプログラムの版が正しくありません：0.2.0-dev"},
     };
     for (const BadSettings& c : cases) {
         SCOPED_TRACE(c.name);
         settings.feed = c.feed;
         settings.publicKey = c.key;
+        settings.version = c.version;
         startUpdater();
         EXPECT_EQ(updater->configurationError(), "更新の初期化に失敗しました：" + c.description);
         EXPECT_FALSE(updater->canCheck());
@@ -349,13 +396,38 @@ TEST_F(FeedUpdaterTest, AutomaticChecksRunDailyAndTheSettingIsKept) {
 
     // A later session finds the setting and the time of the last check.
     clock.advance(3600);
-    updater.reset();
     startUpdater();
     EXPECT_TRUE(updater->automaticallyChecks());
     EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + std::chrono::hours(23));
 
     updater->setAutomaticallyChecks(false);
     EXPECT_FALSE(feed->nextScheduledCheck());
+}
+
+TEST_F(FeedUpdaterTest, FailedCheckIsRetriedSoonAndNotRecorded) {
+    publish({{"0.2.0", "program 0.2.0"}});
+    QFile::remove(feedPath() + ".sig");
+    startUpdater();
+
+    updater->setAutomaticallyChecks(true);
+    QCoreApplication::processEvents(); // the due check fails, silently
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_TRUE(feed->canCheckForUpdates());
+    EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::retryInterval);
+
+    EXPECT_FALSE(QSettings(settings.settingsFile, QSettings::IniFormat).contains("lastCheck"));
+}
+
+TEST_F(FeedUpdaterTest, ClockMovedBackStillChecksWithinADay) {
+    publish({{"0.2.0", "program 0.2.0"}});
+    startUpdater();
+    updater->setAutomaticallyChecks(true);
+    QCoreApplication::processEvents(); // checked now
+
+    clock.advance(-30 * 24 * 3600.0); // the last check now lies a month ahead
+    startUpdater();
+
+    EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::checkInterval);
 }
 
 } // namespace

@@ -1,32 +1,40 @@
-// Release keys and update-file signatures.
+// Key pairs and signatures for updates.
 //
 //   pelorin-update-sign keygen SECRET-KEY-FILE   new key pair; prints the public key
 //   pelorin-update-sign public SECRET-KEY-FILE   prints the public key of a secret key
 //   pelorin-update-sign sign SECRET-KEY-FILE FILE
 //                                                prints the enclosure attributes for FILE
+//   pelorin-update-sign sign-feed SECRET-KEY-FILE FEED
+//                                                writes FEED.sig, the feed's own signature
 //
-// The secret key file must stay outside the repository; only the public key is committed
-// (update/release-key.pub).
+// A release's secret key stays outside the repository. The development pair in update/ signs
+// the repository's own local feed only.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sodium.h>
 #include <string>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string toBase64(const Bytes& bytes) {
-    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
+std::string toBase64(const unsigned char* data, std::size_t size) {
+    std::string text(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
     text.resize(text.find('\0'));
     return text;
+}
+
+std::string toBase64(const Bytes& bytes) {
+    return toBase64(bytes.data(), bytes.size());
 }
 
 bool fromBase64(const std::string& text, Bytes& bytes, std::size_t expected) {
@@ -45,6 +53,22 @@ bool readFile(const std::string& path, std::string& content) {
     return true;
 }
 
+// Creates `path` for this process alone (never an existing file, never through a symlink)
+// and writes `text` to it.
+bool writeNewFile(const std::string& path, const std::string& text, mode_t mode) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        std::cerr << "cannot create " << path << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    const bool written =
+        write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
+    close(fd);
+    if (!written)
+        std::cerr << "cannot write " << path << "\n";
+    return written;
+}
+
 bool readSecretKey(const std::string& path, Bytes& key) {
     std::string text;
     if (!readFile(path, text) || !fromBase64(text, key, crypto_sign_SECRETKEYBYTES)) {
@@ -60,22 +84,31 @@ Bytes publicOf(const Bytes& secret) {
     return pub;
 }
 
+std::string signatureOf(const std::string& content, const Bytes& secret) {
+    Bytes signature(crypto_sign_BYTES);
+    crypto_sign_detached(signature.data(), nullptr,
+                         reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                         secret.data());
+    return toBase64(signature);
+}
+
+std::string sha256Hex(const std::string& content) {
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(content.data()),
+                       content.size());
+    std::string hex(2 * sizeof hash + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
+    hex.pop_back();
+    return hex;
+}
+
 int keygen(const std::string& path) {
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0) {
-        std::cerr << path << " exists; not overwriting a key\n";
-        return 1;
-    }
     Bytes pub(crypto_sign_PUBLICKEYBYTES), secret(crypto_sign_SECRETKEYBYTES);
     crypto_sign_keypair(pub.data(), secret.data());
-    const mode_t old = umask(077);
-    std::ofstream out(path, std::ios::binary);
-    umask(old);
-    out << toBase64(secret) << "\n";
-    if (!out.flush()) {
-        std::cerr << "cannot write " << path << "\n";
+    const bool written = writeNewFile(path, toBase64(secret) + "\n", 0600);
+    sodium_memzero(secret.data(), secret.size());
+    if (!written)
         return 1;
-    }
     std::cout << toBase64(pub) << "\n";
     return 0;
 }
@@ -97,12 +130,30 @@ int sign(const std::string& keyPath, const std::string& filePath) {
         std::cerr << "cannot read " << filePath << "\n";
         return 1;
     }
-    Bytes signature(crypto_sign_BYTES);
-    crypto_sign_detached(signature.data(), nullptr,
-                         reinterpret_cast<const unsigned char*>(content.data()), content.size(),
-                         secret.data());
-    std::cout << "length=\"" << content.size() << "\" pelorin:signature=\"" << toBase64(signature)
-              << "\"\n";
+    std::cout << "length=\"" << content.size() << "\" pelorin:sha256=\"" << sha256Hex(content)
+              << "\" pelorin:signature=\"" << signatureOf(content, secret) << "\"\n";
+    return 0;
+}
+
+// The signature goes beside the feed; an older one is replaced.
+int signFeed(const std::string& keyPath, const std::string& feedPath) {
+    Bytes secret;
+    std::string content;
+    if (!readSecretKey(keyPath, secret))
+        return 1;
+    if (!readFile(feedPath, content)) {
+        std::cerr << "cannot read " << feedPath << "\n";
+        return 1;
+    }
+    const std::string target = feedPath + ".sig";
+    const std::string temporary = target + ".new";
+    if (!writeNewFile(temporary, signatureOf(content, secret) + "\n", 0644))
+        return 1;
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::cerr << "cannot replace " << target << ": " << std::strerror(errno) << "\n";
+        std::remove(temporary.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -118,7 +169,9 @@ int main(int argc, char** argv) {
         return printPublic(args[1]);
     if (args.size() == 3 && args[0] == "sign")
         return sign(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "sign-feed")
+        return signFeed(args[1], args[2]);
     std::cerr << "usage: pelorin-update-sign keygen|public SECRET-KEY-FILE\n"
-                 "       pelorin-update-sign sign SECRET-KEY-FILE FILE\n";
+                 "       pelorin-update-sign sign|sign-feed SECRET-KEY-FILE FILE\n";
     return 2;
 }

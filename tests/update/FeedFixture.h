@@ -1,0 +1,178 @@
+#pragma once
+
+#include "FeedController.h"
+#include "HeadlessPrompts.h"
+#include "ModelFixture.h"
+#include "Printers.h"
+#include "Signature.h"
+#include "TestFiles.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <sodium.h>
+
+namespace pelorin::test {
+
+// An Ed25519 key pair made for one test.
+struct KeyPair {
+    KeyPair() {
+        EXPECT_GE(sodium_init(), 0);
+        crypto_sign_keypair(pub, secret);
+    }
+    QString publicBase64() const {
+        return QByteArray(reinterpret_cast<const char*>(pub), sizeof pub).toBase64();
+    }
+    QString sign(const QByteArray& data) const {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr,
+                             reinterpret_cast<const unsigned char*>(data.constData()),
+                             static_cast<unsigned long long>(data.size()), secret);
+        return QByteArray(reinterpret_cast<const char*>(signature), sizeof signature).toBase64();
+    }
+    unsigned char pub[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secret[crypto_sign_SECRETKEYBYTES];
+};
+
+// One release in the test's feed. Left empty, the address is the file's name next to the
+// feed, and the length, hash and signature are the content's own (signed with the test's key).
+struct Release {
+    static inline const QString signedMark = QStringLiteral("(signed)");
+
+    Release(QString version_, QByteArray content_,
+            QString notes_ = QStringLiteral("不具合を修正しました。"),
+            QString signature_ = signedMark, QString url_ = {}, qint64 length_ = -1,
+            QString sha256_ = {})
+        : version(std::move(version_))
+        , content(std::move(content_))
+        , notes(std::move(notes_))
+        , signature(std::move(signature_))
+        , url(std::move(url_))
+        , length(length_)
+        , sha256(std::move(sha256_)) {}
+
+    QString fileName() const { return "Pelorin-" + version; }
+
+    QString version;
+    QByteArray content;
+    QString notes;
+    QString signature;
+    QString url;
+    qint64 length;
+    QString sha256;
+};
+
+// A hostile feed or file: how to set it up, and what the user is told. A text that ends in
+// a colon is followed by the system's own reason.
+struct Hostile {
+    const char* name;
+    std::function<void()> arrange;
+    QString error;
+
+    bool told(const QStringList& shown) const {
+        const QString last = "error " + error;
+        return error.endsWith(u'：') ? shown.value(shown.size() - 1).startsWith(last)
+                                     : shown.value(shown.size() - 1) == last;
+    }
+};
+
+const QByteArray installedProgram = "program 0.2.0";
+
+// The feed updater as the program makes it, over a feed, a key, an installed program and a
+// settings file of the test's own.
+class FeedFixture : public ModelFixture {
+protected:
+    FeedFixture() {
+        QDir(folder.path()).mkpath("bin");
+        QDir(folder.path()).mkpath("feed");
+        program = folder.filePath("bin/pelorin");
+        writeFile(program, installedProgram);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup);
+        settings.feed = QUrl::fromLocalFile(feedPath()).toString();
+        settings.publicKey = keys.publicBase64();
+        settings.version = "0.2.0";
+        settings.program = program;
+        settings.settingsFile = folder.filePath("updates.ini");
+        settings.relaunch = [this](const QString& p) {
+            relaunched << p;
+            return relaunchWorks;
+        };
+        settings.clock = &clock;
+        makeModel();
+    }
+
+    // The updater as the program makes it, started with the model.
+    void startUpdater() {
+        updater.reset();
+        updater = std::make_unique<TestUpdater>(prompts, [this](update::UpdaterDelegate& d) {
+            auto controller = std::make_unique<update::FeedController>(settings, d, prompts);
+            feed = &controller->feedUpdater();
+            return controller;
+        });
+        updater->start(model.get());
+        QCoreApplication::processEvents();
+    }
+
+    // The feed's text for these releases, each file written next to it.
+    QByteArray feedText(std::vector<Release> releases) {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<rss version=\"2.0\" xmlns:pelorin=\"urn:pelorin:update\">"
+                         "<channel><title>Pelorin</title>\n";
+        for (Release& r : releases) {
+            writeFile(folder.filePath("feed/" + r.fileName()), r.content);
+            if (r.signature == Release::signedMark)
+                r.signature = keys.sign(r.content);
+            xml +=
+                QStringLiteral("<item><title>Pelorin %1</title>"
+                               "<pelorin:version>%1</pelorin:version>"
+                               "<pelorin:shortVersion>%1</pelorin:shortVersion>"
+                               "<description>%2</description>"
+                               "<enclosure url=\"%3\" length=\"%4\" type=\"application/"
+                               "octet-stream\" pelorin:sha256=\"%5\" "
+                               "pelorin:signature=\"%6\"/></item>\n")
+                    .arg(r.version, r.notes, r.url.isEmpty() ? r.fileName() : r.url)
+                    .arg(r.length < 0 ? r.content.size() : r.length)
+                    .arg(r.sha256.isEmpty() ? update::sha256Hex(r.content) : r.sha256, r.signature)
+                    .toUtf8();
+        }
+        return xml + "</channel></rss>\n";
+    }
+
+    // Writes the feed and its signature by the test's key.
+    void publish(std::vector<Release> releases) {
+        const QByteArray xml = feedText(std::move(releases));
+        writeFile(feedPath(), xml);
+        writeFile(feedPath() + ".sig", keys.sign(xml).toLatin1());
+    }
+
+    QString feedPath() const { return folder.filePath("feed/appcast.xml"); }
+
+    // Everything in the program's folder besides the program: staged files.
+    QStringList stagedFiles() const {
+        QStringList found =
+            QDir(folder.filePath("bin"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.removeAll("pelorin");
+        return found;
+    }
+
+    // Runs the event loop until the updater can check again (the session ended).
+    bool waitUntilIdle() {
+        QDeadlineTimer deadline(10000);
+        while (!feed->canCheckForUpdates() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
+        return feed->canCheckForUpdates();
+    }
+
+    KeyPair keys;
+    QString program;
+    update::FeedSettings settings;
+    update::HeadlessPrompts prompts{update::HeadlessPrompts::Choice::Install};
+    QStringList relaunched;
+    bool relaunchWorks = true;
+    std::unique_ptr<TestUpdater> updater;
+    update::FeedUpdater* feed = nullptr;
+};
+
+} // namespace pelorin::test

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QFile>
+#include <QHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace pelorin::test {
+
+// An HTTPS server on the loopback interface with a certificate of the test's own authority
+// (tests/update/tls: a P-256 authority and a certificate for localhost and 127.0.0.1, made
+// once with openssl and valid until 2126), answering GET requests from a table of routes. Each
+// route may misbehave the way a hostile or broken server would.
+class TlsServer final : public QTcpServer {
+public:
+    enum class Mode {
+        Whole,             // the body, then the connection closes
+        StallAfterHeaders, // headers promising a body that never comes
+        Endless,           // body chunks for as long as the client reads
+        Trickle,           // one byte now and then, never finishing
+    };
+    TlsServer() {
+        certificate_ = QSslCertificate(readTls("server.pem"));
+        key_ = QSslKey(readTls("server.key"), QSsl::Ec);
+        EXPECT_FALSE(certificate_.isNull());
+        EXPECT_FALSE(key_.isNull());
+        EXPECT_TRUE(listen(QHostAddress::LocalHost));
+    }
+
+    // The certificate authority that signed the server's certificate.
+    static QList<QSslCertificate> authority() { return {QSslCertificate(readTls("ca.pem"))}; }
+
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+    void route(const QString& path, QByteArray body) {
+        routes_[path] = {std::move(body), Mode::Whole, {}};
+    }
+    void route(const QString& path, Mode mode) { routes_[path] = {{}, mode, {}}; }
+    void redirect(const QString& path, QByteArray location) {
+        routes_[path] = {{}, Mode::Whole, std::move(location)};
+    }
+    qint64 endlessBytesSent() const { return endlessSent_; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate_);
+        socket->setPrivateKey(key_);
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] { readRequest(socket); });
+        socket->startServerEncryption();
+    }
+
+private:
+    struct Route {
+        QByteArray body;
+        Mode mode;
+        QByteArray location; // set: a redirect there instead of a body
+    };
+
+    static QByteArray readTls(const char* name) {
+        QFile file(QStringLiteral(PELORIN_TEST_TLS "/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    }
+
+    void readRequest(QSslSocket* socket) {
+        QByteArray& request = pending_[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        pending_.remove(socket);
+        const auto found = routes_.find(path);
+        if (found == routes_.end())
+            return finish(socket, "404 Not Found", {});
+        respond(socket, *found);
+    }
+
+    void respond(QSslSocket* socket, const Route& r) {
+        if (!r.location.isEmpty()) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + r.location +
+                          "\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
+        switch (r.mode) {
+        case Mode::Whole:
+            return finish(socket, "200 OK", r.body);
+        case Mode::StallAfterHeaders:
+            socket->write(headers("200 OK", 1000));
+            return;
+        case Mode::Endless:
+            socket->write(headers("200 OK", 400'000'000));
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                    [this, socket] { feedEndlessly(socket); });
+            feedEndlessly(socket);
+            return;
+        case Mode::Trickle: {
+            socket->write(headers("200 OK", 1'000'000));
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(30);
+            return;
+        }
+        }
+    }
+
+    // Keeps a little in flight, so that only the client's reading decides how much is sent.
+    void feedEndlessly(QSslSocket* socket) {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk.size() &&
+               endlessSent_ < 400'000'000) {
+            socket->write(chunk);
+            endlessSent_ += chunk.size();
+        }
+    }
+
+    static QByteArray headers(const QByteArray& status, qint64 length) {
+        return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(length) +
+               "\r\nConnection: close\r\n\r\n";
+    }
+
+    static void finish(QSslSocket* socket, const QByteArray& status, const QByteArray& body) {
+        socket->write(headers(status, body.size()) + body);
+        socket->disconnectFromHost();
+    }
+
+    QSslCertificate certificate_;
+    QSslKey key_;
+    QHash<QString, Route> routes_;
+    QHash<QSslSocket*, QByteArray> pending_;
+    qint64 endlessSent_ = 0;
+};
+
+} // namespace pelorin::test

@@ -1,0 +1,1 @@
+UbYg/zHWwjbz32/mLVdExdFJvVzKX6/HZpYRFYx95LfENYKwQaedL2z3ipeTmeQVc1q71Ii3oyyn7WCZFxHyDA==
