@@ -13,13 +13,20 @@ Item {
     required property string chip
     required property bool chipFinished
 
+    // The list panel's rounded outline in this row's coordinates, and its corner radius: the
+    // tint and the divider stay inside it.
+    property rect outline: Qt.rect(0, 0, width, height)
+    property real outlineRadius: 0
+
     implicitHeight: content.implicitHeight + 20 + 1
 
-    Rectangle {
+    PanelSlice {
         objectName: "tint"
         anchors.fill: parent
         anchors.bottomMargin: 1
         color: row.selected ? Qt.alpha(Brand.deepRed, 0.35) : "transparent"
+        outline: Qt.rect(row.outline.x - x, row.outline.y - y, row.outline.width, row.outline.height)
+        radius: row.outlineRadius
     }
 
     RowLayout {
@@ -71,11 +78,13 @@ Item {
         }
     }
 
-    Rectangle {
+    PanelSlice {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
         color: Qt.alpha(Brand.gold, 0.15)
+        outline: Qt.rect(row.outline.x - x, row.outline.y - y, row.outline.width, row.outline.height)
+        radius: row.outlineRadius
     }
 }

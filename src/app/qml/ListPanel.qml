@@ -53,10 +53,18 @@ Rectangle {
             model: panel.items
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                objectName: "listScrollBar"
+                // Shown for as long as there is anything to scroll to, not only while scrolling;
+                // it ends above the panel's rounded corner.
+                policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                bottomPadding: panel.radius
+            }
             delegate: ItemRow {
                 width: ListView.view.width
                 queue: panel.queue
+                outline: Qt.rect(-list.x, list.contentY - list.y - y, panel.width, panel.height)
+                outlineRadius: panel.radius
             }
             header: EmptyState {
                 objectName: "emptyState"

@@ -17,29 +17,6 @@ Item {
         return Brand.image("Pattern")
     }
 
-    // The platform's dark appearance for the standard controls, whatever the system says.
-    palette.window: "#1e1e22"
-    palette.windowText: Brand.text
-    palette.base: Brand.panel
-    palette.alternateBase: "#1e1e22"
-    palette.text: Brand.text
-    palette.button: "#34343a"
-    palette.buttonText: Brand.text
-    palette.brightText: "white"
-    palette.light: "#5a5a62"
-    palette.midlight: "#46464e"
-    palette.mid: "#6e6e76"
-    palette.dark: "#0f0f12"
-    palette.shadow: "black"
-    palette.highlight: "#0a84ff"
-    palette.highlightedText: "white"
-    palette.placeholderText: Brand.muted
-    palette.toolTipBase: "#1e1e22"
-    palette.toolTipText: Brand.text
-    palette.disabled.windowText: "#78787f"
-    palette.disabled.text: "#78787f"
-    palette.disabled.buttonText: "#78787f"
-
     implicitWidth: 960
     implicitHeight: 960
 
@@ -60,7 +37,10 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        HeaderBand { Layout.fillWidth: true }
+        HeaderBand {
+            objectName: "headerBand"
+            Layout.fillWidth: true
+        }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 3
@@ -91,6 +71,7 @@ Item {
                 queue: view.queue
             }
             ListPanel {
+                objectName: "listPanel"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumHeight: 60
