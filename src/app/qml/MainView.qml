@@ -11,7 +11,7 @@ Item {
     required property var items
 
     readonly property int minimumWidth: 860
-    readonly property int minimumHeight: 820
+    readonly property int minimumHeight: 960
     readonly property url pattern: {
         Brand.imageFolder
         return Brand.image("Pattern")
@@ -112,6 +112,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    objectName: "closingNote"
                     width: tail.width
                     text: "保存完了 → 拡張子を隠す → 次の項目、の順に処理します。プレイリストの形式はSportscode側の選択を使用します。取得と保存はSportscodeが行います。処理中はTeam Libraryのチーム・選択・検索条件を変更しないでください。"
                     font.pixelSize: 12
