@@ -37,6 +37,10 @@ CheckBox {
             size: 12
             visible: control.checked
         }
+        FocusRing {
+            shown: control.visualFocus
+            shapeRadius: 4
+        }
     }
     contentItem: Item {}
 }

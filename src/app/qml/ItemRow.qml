@@ -6,6 +6,7 @@ import Pelorin
 Item {
     id: row
     required property var queue
+    required property int index
     required property string filmId
     required property string title
     required property string detail
@@ -19,6 +20,10 @@ Item {
     property real outlineRadius: 0
 
     implicitHeight: content.implicitHeight + 20 + 1
+
+    function takeFocus(reason) {
+        check.forceActiveFocus(reason)
+    }
 
     PanelSlice {
         objectName: "tint"
@@ -40,11 +45,21 @@ Item {
         spacing: 14
 
         BrandCheckBox {
+            id: check
             objectName: "check"
             shown: row.selected
             enabled: row.queue.loaded && !row.queue.running
             Accessible.name: "選択：" + row.title
             onRequested: next => row.queue.select(row.filmId, next)
+            // The keyboard walks the rows by their order in the list, not by the order in
+            // which the list happened to build them, and the list keeps the focused row in view.
+            Keys.onTabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, true)
+            Keys.onBacktabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, false)
+            // Read once the reason is known, which is after the focus itself has changed.
+            onVisualFocusChanged: {
+                if (visualFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
+                    row.ListView.view.rowFocused(row.index, focusReason)
+            }
         }
         ColumnLayout {
             Layout.fillWidth: true
