@@ -20,6 +20,10 @@ Button {
     // Space presses a button already; Enter and Return do too.
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+    // A screen reader's press is a click too (by default it would only press and release).
+    Accessible.onPressAction: control.clicked()
+    // Named from the start, not only once a screen reader has connected.
+    Accessible.name: text
 
     contentItem: Text {
         text: control.text

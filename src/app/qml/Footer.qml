@@ -25,6 +25,10 @@ RowLayout {
         indicator.implicitHeight: 16
         checked: footer.updater.automaticallyChecks
         onToggled: footer.updater.automaticallyChecks = checked
+        // A screen reader's toggle writes the setting like a click does.
+        Accessible.onToggleAction: footer.updater.automaticallyChecks = !checked
+        Accessible.onPressAction: footer.updater.automaticallyChecks = !checked
+        Accessible.name: text
     }
     Item { Layout.fillWidth: true }
     Button {
@@ -39,5 +43,7 @@ RowLayout {
         onClicked: footer.updater.check()
         Keys.onReturnPressed: updateButton.clicked()
         Keys.onEnterPressed: updateButton.clicked()
+        Accessible.onPressAction: updateButton.clicked()
+        Accessible.name: text
     }
 }

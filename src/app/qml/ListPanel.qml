@@ -48,6 +48,8 @@ Rectangle {
         ListView {
             id: list
             objectName: "itemList"
+            Accessible.role: Accessible.List
+            Accessible.name: "項目一覧"
 
             // Set while the list itself moves the focus from row to row.
             property bool steering: false
@@ -95,6 +97,7 @@ Rectangle {
             reuseItems: true
             ScrollBar.vertical: ScrollBar {
                 objectName: "listScrollBar"
+                Accessible.name: "項目一覧のスクロール"
                 // Shown for as long as there is anything to scroll to, not only while scrolling;
                 // it ends above the panel's rounded corner.
                 policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

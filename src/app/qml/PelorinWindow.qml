@@ -30,17 +30,20 @@ ApplicationWindow {
                 objectName: "aboutItem"
                 text: "Pelorinについて"
                 onTriggered: shell.about()
+                Accessible.onPressAction: triggered()
             }
             MenuItem {
                 objectName: "updateCommand"
                 text: "アップデートを確認…"
                 enabled: window.canCheckForUpdates
                 onTriggered: window.updater.check()
+                Accessible.onPressAction: triggered()
             }
             MenuSeparator {}
             MenuItem {
                 text: "Pelorinを終了"
                 onTriggered: Qt.quit()
+                Accessible.onPressAction: triggered()
             }
         }
     }

@@ -39,6 +39,7 @@ RowLayout {
                 font.pixelSize: 14
                 color: Brand.text
                 placeholderText: "タイトルで検索"
+                Accessible.name: "タイトルで検索"
                 placeholderTextColor: Brand.muted
                 selectByMouse: true
                 text: row.queue.query
