@@ -35,6 +35,7 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
         return nullptr;
     }
     window_ = qobject_cast<QQuickWindow*>(made);
+    applyPalette(*window_);
     // The start-up task belongs to the content being shown, so it runs on every showing; it
     // is queued as a task of its own on the main thread, after the showing itself.
     connect(window_, &QWindow::visibleChanged, this, [this](bool shown) {

@@ -5,19 +5,24 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 namespace pelorin {
 
 namespace {
 
+// The one dark palette of the program: the standard controls (footer, menus, scroll bar) and
+// the update prompts' dialogs draw with it. Fields and check boxes are lighter than the page
+// behind them, so that they stand out from the near-black window.
 QPalette darkPalette() {
     QPalette p;
-    const QColor window(30, 30, 34);
-    const QColor base(20, 20, 26);
-    const QColor button(52, 52, 58);
+    const QColor window(45, 45, 52);
+    const QColor base(50, 50, 58);
+    const QColor button(62, 62, 70);
     const QColor disabledText(120, 120, 128);
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, Brand::text);
@@ -37,19 +42,50 @@ QPalette darkPalette() {
     p.setColor(QPalette::Mid, QColor(110, 110, 118));
     p.setColor(QPalette::Dark, QColor(15, 15, 18));
     p.setColor(QPalette::Shadow, Qt::black);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
         p.setColor(QPalette::Disabled, role, disabledText);
     return p;
+}
+
+// Writes one colour group into a window's palette, role by role, so that no group's colours
+// overwrite another's.
+void writeGroup(QObject* group, const QPalette& palette, QPalette::ColorGroup from) {
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        QByteArray name = roles.key(i);
+        name[0] = char(QChar::toLower(name[0]));
+        // Only the roles the group declares: setting any other name would add a property.
+        if (group->metaObject()->indexOfProperty(name.constData()) < 0)
+            continue;
+        const auto role = QPalette::ColorRole(roles.value(i));
+        group->setProperty(name.constData(), palette.color(from, role));
+    }
 }
 
 } // namespace
 
 void prepareStyle() {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QGuiApplication::setPalette(darkPalette());
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPixelSize(13);
     QGuiApplication::setFont(font);
+}
+
+void applyPalette(QQuickWindow& window) {
+    auto* target = window.property("palette").value<QObject*>();
+    if (!target)
+        return;
+    const QPalette palette = QGuiApplication::palette();
+    const std::pair<const char*, QPalette::ColorGroup> groups[] = {
+        {"active", QPalette::Active},
+        {"inactive", QPalette::Inactive},
+        {"disabled", QPalette::Disabled},
+    };
+    for (const auto& [name, group] : groups)
+        if (auto* colours = target->property(name).value<QObject*>())
+            writeGroup(colours, palette, group);
 }
 
 void prepareEngine(QQmlEngine& engine) {

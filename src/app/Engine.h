@@ -1,12 +1,18 @@
 #pragma once
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace pelorin {
 
-// The dark look, whatever the system setting: Basic controls on a dark palette and the
-// Japanese font. Call once after the application object exists and before any QML loads.
+// The dark look, whatever the system setting: the dark palette (set here, once, for the whole
+// application), the Fusion style for the standard controls and the Japanese font. Call once
+// after the application object exists and before any QML loads.
 void prepareStyle();
+
+// Qt Quick controls take their colours from their window, not from the application: hands the
+// application's palette, every colour group, to a window that shows the program's QML.
+void applyPalette(QQuickWindow& window);
 
 // What every engine that shows the window needs: the module's import path and the icons.
 void prepareEngine(QQmlEngine& engine);

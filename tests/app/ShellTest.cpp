@@ -1,10 +1,13 @@
 #include "App.h"
+#include "Brand.h"
 #include "Engine.h"
 #include "Fakes.h"
 #include "HeadlessPrompts.h"
 #include "ViewFixture.h"
 #include "ax/MemoryTree.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -144,10 +147,15 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
     std::unique_ptr<QObject> window(component.createWithInitialProperties(
         {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&shell)}}));
     ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    applyPalette(*static_cast<QQuickWindow*>(window.get()));
     static_cast<QQuickWindow*>(window.get())->show();
 
     auto* command = window->findChild<QObject*>(QStringLiteral("updateCommand"));
     ASSERT_NE(command, nullptr);
+    // Open, so that its items are drawn in the window with the window's colours.
+    auto* menu = window->findChild<QObject*>(QStringLiteral("applicationMenu"));
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
     EXPECT_EQ(command->property("text").toString(), "アップデートを確認…");
 
     const struct {
@@ -162,6 +170,13 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
         queue.set("running", c.running);
         queue.set("loading", c.loading);
         EXPECT_EQ(command->property("enabled").toBool(), c.enabled);
+        // A disabled command draws its label dimmed, in the palette's disabled text colour.
+        auto* label = command->property("contentItem").value<QObject*>();
+        ASSERT_NE(label, nullptr);
+        const QColor drawn = label->property("color").value<QColor>();
+        EXPECT_EQ(drawn == Brand::text, c.enabled) << drawn.name().toStdString();
+        EXPECT_EQ(drawn == QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text),
+                  !c.enabled);
     }
     QMetaObject::invokeMethod(command, "triggered");
     EXPECT_EQ(updater.checks, 1);

@@ -40,6 +40,7 @@ void ViewFixture::show() {
     ASSERT_NE(made, nullptr) << component.errorString().toStdString();
     view = qobject_cast<QQuickItem*>(made);
     window = std::make_unique<QQuickWindow>();
+    applyPalette(*window);
     window->resize(960, 960);
     view->setParentItem(window->contentItem());
     view->setSize(QSizeF(960, 960));
@@ -52,6 +53,18 @@ void ViewFixture::settle() {
         QCoreApplication::processEvents();
         QQuickTest::qWaitForPolish(window.get(), 1000);
     }
+}
+
+void ViewFixture::resize(QSize size) {
+    window->resize(size);
+    view->setSize(size);
+    settle();
+}
+
+QImage ViewFixture::grab(QQuickItem* item, int margin) const {
+    const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    return window->grabWindow().copy(area);
 }
 
 QQuickItem* ViewFixture::item(const QString& objectName) const {

@@ -3,6 +3,7 @@
 #include "Fakes.h"
 #include "VisibleFilmsModel.h"
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,6 +22,10 @@ protected:
     void show();
     // Lets bindings, layouts and the list's lazy rows catch up.
     void settle();
+    // Gives the window and the view this size and lets the layout follow.
+    void resize(QSize size);
+    // What the window draws inside the item's bounds (plus `margin` on every side).
+    QImage grab(QQuickItem* item, int margin = 0) const;
 
     QQuickItem* item(const QString& objectName) const;
     QString text(const QString& objectName) const;

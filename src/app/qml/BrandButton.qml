@@ -17,6 +17,14 @@ Button {
     implicitHeight: Math.max(42, contentItem.implicitHeight)
     opacity: !enabled ? 0.4 : (pressed ? 0.7 : 1.0)
 
+    // Space presses a button already; Enter and Return do too.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    // A screen reader's press is a click too (by default it would only press and release).
+    Accessible.onPressAction: control.clicked()
+    // Named from the start, not only once a screen reader has connected.
+    Accessible.name: text
+
     contentItem: Text {
         text: control.text
         font: control.font
@@ -29,5 +37,10 @@ Button {
         color: control.primary ? Brand.deepRed : Brand.panel
         border.width: 1
         border.color: control.primary ? Brand.red : Qt.alpha(Brand.gold, 0.65)
+
+        FocusRing {
+            shown: control.visualFocus
+            shapeRadius: 7
+        }
     }
 }

@@ -14,6 +14,9 @@ CheckBox {
         control.requested(!control.shown)
         return control.shown ? Qt.Checked : Qt.Unchecked
     }
+    // A screen reader's toggle asks the owner too, instead of flipping the box by itself.
+    Accessible.onToggleAction: control.requested(!control.shown)
+    Accessible.onPressAction: control.requested(!control.shown)
     padding: 0
     spacing: 0
     implicitWidth: 16
@@ -36,6 +39,10 @@ CheckBox {
             color: "white"
             size: 12
             visible: control.checked
+        }
+        FocusRing {
+            shown: control.visualFocus
+            shapeRadius: 4
         }
     }
     contentItem: Item {}

@@ -15,6 +15,12 @@ Rectangle {
     readonly property string badgeText: done ? "✓" : String(number)
     readonly property color badgeFill: active ? Brand.red : Qt.alpha(Brand.gold, 0.15)
     readonly property color stroke: active ? Brand.red : Qt.alpha(Brand.gold, 0.34)
+    readonly property string stateText: done ? "完了" : (active ? "進行中" : "未着手")
+
+    // Read out as one text with its state; the texts inside say nothing more on their own.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "①②③".charAt(number - 1) + " " + title + "：" + stateText
+    Accessible.description: detail
 
     color: Brand.panel
     radius: 8
@@ -41,6 +47,7 @@ Rectangle {
                 font.pixelSize: 17
                 font.bold: true
                 color: Brand.text
+                Accessible.ignored: true
             }
         }
         ColumnLayout {
@@ -50,11 +57,13 @@ Rectangle {
                 font.pixelSize: 14
                 font.bold: true
                 color: Brand.text
+                Accessible.ignored: true
             }
             Text {
                 text: card.detail
                 font.pixelSize: 12
                 color: Brand.muted
+                Accessible.ignored: true
             }
         }
         Item {

@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Pelorin
 
-// Version, the automatic-check setting and the manual update check.
+// Version, the automatic-check setting and the manual update check. The two controls are the
+// toolkit's standard ones, in the standard style that suits the dark palette, sized like the
+// branded controls around them.
 RowLayout {
     id: footer
     required property var queue
@@ -19,15 +21,29 @@ RowLayout {
         objectName: "autoCheckBox"
         text: "更新を自動確認"
         font.pixelSize: 12
+        indicator.implicitWidth: 16
+        indicator.implicitHeight: 16
         checked: footer.updater.automaticallyChecks
         onToggled: footer.updater.automaticallyChecks = checked
+        // A screen reader's toggle writes the setting like a click does.
+        Accessible.onToggleAction: footer.updater.automaticallyChecks = !checked
+        Accessible.onPressAction: footer.updater.automaticallyChecks = !checked
+        Accessible.name: text
     }
     Item { Layout.fillWidth: true }
     Button {
+        id: updateButton
         objectName: "updateCheckButton"
         text: "更新を確認"
         font.pixelSize: 12
+        leftPadding: 14
+        rightPadding: 14
+        implicitHeight: Math.max(42, implicitContentHeight + topPadding + bottomPadding)
         enabled: footer.updater.canCheck && !footer.queue.running && !footer.queue.loading
         onClicked: footer.updater.check()
+        Keys.onReturnPressed: updateButton.clicked()
+        Keys.onEnterPressed: updateButton.clicked()
+        Accessible.onPressAction: updateButton.clicked()
+        Accessible.name: text
     }
 }

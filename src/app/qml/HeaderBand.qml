@@ -17,9 +17,14 @@ Item {
         anchors.fill: parent
         ShapePath {
             strokeWidth: -1
+            // From the top-leading to the bottom-trailing corner as on a unit square stretched
+            // over the band: the lines of equal colour run parallel to the other diagonal, so
+            // the top-trailing and bottom-leading corners share the middle colour.
             fillGradient: LinearGradient {
+                readonly property real across: Math.max(1, band.width * band.width + band.height * band.height)
                 x1: 0; y1: 0
-                x2: band.width; y2: band.height
+                x2: 2 * band.width * band.height * band.height / across
+                y2: 2 * band.width * band.width * band.height / across
                 GradientStop { position: 0; color: Qt.alpha(Brand.deepRed, 0.80) }
                 GradientStop { position: 1; color: Brand.page }
             }

@@ -6,6 +6,7 @@ import Pelorin
 Item {
     id: row
     required property var queue
+    required property int index
     required property string filmId
     required property string title
     required property string detail
@@ -13,13 +14,24 @@ Item {
     required property string chip
     required property bool chipFinished
 
+    // The list panel's rounded outline in this row's coordinates, and its corner radius: the
+    // tint and the divider stay inside it.
+    property rect outline: Qt.rect(0, 0, width, height)
+    property real outlineRadius: 0
+
     implicitHeight: content.implicitHeight + 20 + 1
 
-    Rectangle {
+    function takeFocus(reason) {
+        check.forceActiveFocus(reason)
+    }
+
+    PanelSlice {
         objectName: "tint"
         anchors.fill: parent
         anchors.bottomMargin: 1
         color: row.selected ? Qt.alpha(Brand.deepRed, 0.35) : "transparent"
+        outline: Qt.rect(row.outline.x - x, row.outline.y - y, row.outline.width, row.outline.height)
+        radius: row.outlineRadius
     }
 
     RowLayout {
@@ -33,11 +45,21 @@ Item {
         spacing: 14
 
         BrandCheckBox {
+            id: check
             objectName: "check"
             shown: row.selected
             enabled: row.queue.loaded && !row.queue.running
             Accessible.name: "選択：" + row.title
             onRequested: next => row.queue.select(row.filmId, next)
+            // The keyboard walks the rows by their order in the list, not by the order in
+            // which the list happened to build them, and the list keeps the focused row in view.
+            Keys.onTabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, true)
+            Keys.onBacktabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, false)
+            // Read once the reason is known, which is after the focus itself has changed.
+            onVisualFocusChanged: {
+                if (visualFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
+                    row.ListView.view.rowFocused(row.index, focusReason)
+            }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -49,6 +71,8 @@ Item {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Brand.text
@@ -71,11 +95,13 @@ Item {
         }
     }
 
-    Rectangle {
+    PanelSlice {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
         color: Qt.alpha(Brand.gold, 0.15)
+        outline: Qt.rect(row.outline.x - x, row.outline.y - y, row.outline.width, row.outline.height)
+        radius: row.outlineRadius
     }
 }

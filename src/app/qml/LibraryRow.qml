@@ -9,7 +9,10 @@ RowLayout {
     required property var updater
     spacing: 16
 
+    // Takes the room the counts and buttons leave (the row's flexible space); a team name too
+    // long for it is cut short.
     ColumnLayout {
+        Layout.fillWidth: true
         spacing: 5
         Text {
             text: "TEAM LIBRARY"
@@ -19,18 +22,21 @@ RowLayout {
             color: Brand.gold
         }
         RowLayout {
+            Layout.fillWidth: true
             spacing: 8
             Icon { name: "sportscourt"; size: 16 }
             Text {
                 objectName: "teamLabel"
+                Layout.fillWidth: true
                 text: row.queue.team
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Brand.text
             }
         }
     }
-    Item { Layout.fillWidth: true }
     ColumnLayout {
         spacing: 2
         Text {

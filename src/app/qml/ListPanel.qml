@@ -40,6 +40,7 @@ Rectangle {
             }
         }
         Rectangle {
+            id: listStart
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: Qt.alpha(Brand.gold, 0.34)
@@ -47,16 +48,66 @@ Rectangle {
         ListView {
             id: list
             objectName: "itemList"
+            Accessible.role: Accessible.List
+            Accessible.name: "項目一覧"
+
+            // Set while the list itself moves the focus from row to row.
+            property bool steering: false
+
+            // Focus on row `index`'s check box, scrolled into view.
+            function focusRow(index, reason) {
+                steering = true
+                positionViewAtIndex(index, ListView.Contain)
+                const target = itemAtIndex(index)
+                if (target)
+                    target.takeFocus(reason)
+                steering = false
+            }
+            // A row's box got the focus from the keyboard. Coming from outside the list, the
+            // focus enters at the first row (tab) or the last (back-tab); it is moved there once
+            // the focus change under way has finished.
+            function rowFocused(index, reason) {
+                if (steering)
+                    return
+                const entry = reason === Qt.BacktabFocusReason ? count - 1 : 0
+                if (index !== entry)
+                    Qt.callLater(focusRow, entry, reason)
+                else
+                    positionViewAtIndex(index, ListView.Contain)
+            }
+            // Tab (forward) or back-tab from row `index`: the next row, or out of the list.
+            function stepFocus(index, forward) {
+                const next = index + (forward ? 1 : -1)
+                const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
+                if (next >= 0 && next < count) {
+                    focusRow(next, reason)
+                    return true
+                }
+                const beyond = (forward ? listEnd : listStart).nextItemInFocusChain(forward)
+                if (beyond)
+                    beyond.forceActiveFocus(reason)
+                return beyond !== null
+            }
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             model: panel.items
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                objectName: "listScrollBar"
+                Accessible.name: "項目一覧のスクロール"
+                // Shown for as long as there is anything to scroll to, not only while scrolling;
+                // it ends above the panel's rounded corner.
+                policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                bottomPadding: panel.radius
+            }
             delegate: ItemRow {
                 width: ListView.view.width
                 queue: panel.queue
+                outline: Qt.rect(-list.x, list.contentY - list.y - y, panel.width, panel.height)
+                outlineRadius: panel.radius
             }
             header: EmptyState {
                 objectName: "emptyState"
@@ -66,6 +117,8 @@ Rectangle {
                 noFilms: panel.queue.filmCount === 0
             }
         }
+        // Where the focus chain continues after the last row.
+        Item { id: listEnd }
     }
 
     // The stroke is drawn over the rows, as an outline of the panel's shape.

@@ -11,34 +11,11 @@ Item {
     required property var items
 
     readonly property int minimumWidth: 860
-    readonly property int minimumHeight: 820
+    readonly property int minimumHeight: 960
     readonly property url pattern: {
         Brand.imageFolder
         return Brand.image("Pattern")
     }
-
-    // The platform's dark appearance for the standard controls, whatever the system says.
-    palette.window: "#1e1e22"
-    palette.windowText: Brand.text
-    palette.base: Brand.panel
-    palette.alternateBase: "#1e1e22"
-    palette.text: Brand.text
-    palette.button: "#34343a"
-    palette.buttonText: Brand.text
-    palette.brightText: "white"
-    palette.light: "#5a5a62"
-    palette.midlight: "#46464e"
-    palette.mid: "#6e6e76"
-    palette.dark: "#0f0f12"
-    palette.shadow: "black"
-    palette.highlight: "#0a84ff"
-    palette.highlightedText: "white"
-    palette.placeholderText: Brand.muted
-    palette.toolTipBase: "#1e1e22"
-    palette.toolTipText: Brand.text
-    palette.disabled.windowText: "#78787f"
-    palette.disabled.text: "#78787f"
-    palette.disabled.buttonText: "#78787f"
 
     implicitWidth: 960
     implicitHeight: 960
@@ -60,7 +37,10 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        HeaderBand { Layout.fillWidth: true }
+        HeaderBand {
+            objectName: "headerBand"
+            Layout.fillWidth: true
+        }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 3
@@ -91,6 +71,7 @@ Item {
                 queue: view.queue
             }
             ListPanel {
+                objectName: "listPanel"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumHeight: 60
@@ -131,6 +112,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    objectName: "closingNote"
                     width: tail.width
                     text: "保存完了 → 拡張子を隠す → 次の項目、の順に処理します。プレイリストの形式はSportscode側の選択を使用します。取得と保存はSportscodeが行います。処理中はTeam Libraryのチーム・選択・検索条件を変更しないでください。"
                     font.pixelSize: 12

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Fusion
 import Pelorin
 
 // The program's single window: the main view under a menu bar whose first menu carries
@@ -14,29 +14,6 @@ ApplicationWindow {
     // The same rule as the footer's update button.
     readonly property bool canCheckForUpdates: updater.canCheck && !queue.running && !queue.loading
 
-    // The platform's dark appearance for the standard controls, whatever the system says.
-    palette.window: "#1e1e22"
-    palette.windowText: Brand.text
-    palette.base: Brand.panel
-    palette.alternateBase: "#1e1e22"
-    palette.text: Brand.text
-    palette.button: "#34343a"
-    palette.buttonText: Brand.text
-    palette.brightText: "white"
-    palette.light: "#5a5a62"
-    palette.midlight: "#46464e"
-    palette.mid: "#6e6e76"
-    palette.dark: "#0f0f12"
-    palette.shadow: "black"
-    palette.highlight: "#0a84ff"
-    palette.highlightedText: "white"
-    palette.placeholderText: Brand.muted
-    palette.toolTipBase: "#1e1e22"
-    palette.toolTipText: Brand.text
-    palette.disabled.windowText: "#78787f"
-    palette.disabled.text: "#78787f"
-    palette.disabled.buttonText: "#78787f"
-
     title: "Pelorin"
     width: 960
     height: 960 + (menuBar ? menuBar.height : 0)
@@ -47,22 +24,26 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         Menu {
+            objectName: "applicationMenu"
             title: "Pelorin"
             MenuItem {
                 objectName: "aboutItem"
                 text: "Pelorinについて"
                 onTriggered: shell.about()
+                Accessible.onPressAction: triggered()
             }
             MenuItem {
                 objectName: "updateCommand"
                 text: "アップデートを確認…"
                 enabled: window.canCheckForUpdates
                 onTriggered: window.updater.check()
+                Accessible.onPressAction: triggered()
             }
             MenuSeparator {}
             MenuItem {
                 text: "Pelorinを終了"
                 onTriggered: Qt.quit()
+                Accessible.onPressAction: triggered()
             }
         }
     }

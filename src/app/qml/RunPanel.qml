@@ -54,6 +54,8 @@ Rectangle {
             from: 0
             to: 1.0
             value: panel.queue.progress
+            // The bar reports no value of its own to assistive technologies; its name carries it.
+            Accessible.name: "進捗：" + panel.percentage
             background: Rectangle {
                 implicitHeight: 6
                 radius: 3
@@ -76,6 +78,9 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
+            // Selectable, but read out as the text it is, not as a field to type in.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.pixelSize: 13
             color: Brand.text
             selectionColor: Qt.alpha(Brand.red, 0.6)

@@ -10,12 +10,19 @@ RowLayout {
     spacing: 12
 
     Rectangle {
+        objectName: "searchBox"
         Layout.fillWidth: true
         implicitHeight: box.implicitHeight + 24
         color: Brand.panel
         radius: 7
         border.width: 1
         border.color: Qt.alpha(Brand.gold, 0.60)
+
+        // A text field shows its focus whenever it has it, however it got it.
+        FocusRing {
+            shown: field.activeFocus
+            shapeRadius: 7
+        }
 
         RowLayout {
             id: box
@@ -32,6 +39,7 @@ RowLayout {
                 font.pixelSize: 14
                 color: Brand.text
                 placeholderText: "タイトルで検索"
+                Accessible.name: "タイトルで検索"
                 placeholderTextColor: Brand.muted
                 selectByMouse: true
                 text: row.queue.query

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QThread>
@@ -100,6 +101,55 @@ bool configurationError(Camera& camera) {
     return camera.shoot(program.window(), QStringLiteral("6-configuration-error"));
 }
 
+// The window at its minimum size with a 79-character team name, during a run: the name is cut
+// short, and the list still shows two rows.
+bool longTeamAtTheMinimumSize(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    sim::Library library = sim::demoLibrary();
+    library.team = QStringLiteral("Hakuto University Rugby Football Club — Reserves and Academy "
+                                  "Development Squad");
+    program.sportscode().load(library);
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    window->resize(window->minimumSize());
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil([&] { return model.loaded(); }, 10000);
+    const FilmList films = model.films();
+    for (int i : {1, 3})
+        model.select(films.at(i).id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); }, 10000);
+    return ok && camera.shoot(window, QStringLiteral("7-long-team-minimum-size"));
+}
+
+// Keyboard focus on a row's check box, reached with Tab from the search row's buttons: the
+// gold ring, and the list scrolled to keep the row in view.
+bool rowFocus(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil([&] { return model.loaded(); }, 10000);
+    findItem(window->contentItem(), QStringLiteral("clearButton"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        waitUntil([] { return false; }, 50);
+    }
+    return ok && camera.shoot(window, QStringLiteral("8-row-focus"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +162,7 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     Camera camera(folder);
-    const bool ok = tour(camera) && configurationError(camera);
+    const bool ok = tour(camera) && configurationError(camera) &&
+                    longTeamAtTheMinimumSize(camera) && rowFocus(camera);
     return ok ? 0 : 1;
 }
