@@ -7,10 +7,6 @@ namespace pelorin {
 
 namespace {
 
-const QString roleName = QStringLiteral("AXRole");
-const QString identifierName = QStringLiteral("AXIdentifier");
-const QString valueName = QStringLiteral("AXValue");
-const QString titleName = QStringLiteral("AXTitle");
 const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
 const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 
@@ -26,11 +22,11 @@ bool isLibraryTitle(const QString& title) {
 
 ax::Element SCUI::library() const {
     const auto isSwitcher = [this](const ax::Element& e) {
-        return string(e, identifierName) == switcherID;
+        return string(e, ax::attr::identifier) == switcherID;
     };
     for (const ax::Element& window : windows()) {
-        if (string(window, identifierName) == QLatin1String("HudlLibraryWindowController") ||
-            isLibraryTitle(string(window, titleName)) || find(window, isSwitcher))
+        if (string(window, ax::attr::identifier) == QLatin1String("HudlLibraryWindowController") ||
+            isLibraryTitle(string(window, ax::attr::title)) || find(window, isSwitcher))
             return window;
     }
     throw SCError(QStringLiteral("Sportscodeの File → Open from Hudl からTeam "
@@ -38,25 +34,26 @@ ax::Element SCUI::library() const {
 }
 
 QString SCUI::team(const ax::Element& window) const {
-    const auto switcher = find(
-        window, [this](const ax::Element& e) { return string(e, identifierName) == switcherID; });
+    const auto switcher = find(window, [this](const ax::Element& e) {
+        return string(e, ax::attr::identifier) == switcherID;
+    });
     if (!switcher)
         return {};
-    QString value = string(*switcher, valueName);
-    return value.isEmpty() ? string(*switcher, titleName) : value;
+    QString value = string(*switcher, ax::attr::value);
+    return value.isEmpty() ? string(*switcher, ax::attr::title) : value;
 }
 
 std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) const {
     const auto table = find(window, [this](const ax::Element& e) {
-        const QString role = string(e, roleName);
-        return role == QLatin1String("AXTable") || role == QLatin1String("AXOutline");
+        const QString role = string(e, ax::attr::role);
+        return role == ax::role::table || role == ax::role::outline;
     });
     if (!table)
         throw SCError(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
-    Elements rows = children(*table, QStringLiteral("AXRows"));
+    Elements rows = children(*table, ax::attr::rows);
     if (rows.empty())
         for (const ax::Element& child : children(*table))
-            if (string(child, roleName) == QLatin1String("AXRow"))
+            if (string(child, ax::attr::role) == ax::role::row)
                 rows.push_back(child);
     return {*table, std::move(rows)};
 }
@@ -65,11 +62,11 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
 QString SCUI::cellText(const ax::Element& cell) const {
     QStringList kept;
     visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
-        if (role != QLatin1String("AXStaticText") && role != QLatin1String("AXTextField"))
+        if (role != ax::role::staticText && role != ax::role::textField)
             return;
-        QString text = string(element, valueName);
+        QString text = string(element, ax::attr::value);
         if (text.isEmpty())
-            text = string(element, titleName);
+            text = string(element, ax::attr::title);
         if (!text.isEmpty() && !kept.contains(text))
             kept.append(std::move(text));
     });
@@ -79,7 +76,7 @@ QString SCUI::cellText(const ax::Element& cell) const {
 // The first row identifier in breadth-first order from the row itself.
 std::optional<QString> SCUI::stableID(const ax::Element& row) const {
     for (const ax::Element& element : walk(row)) {
-        QString identifier = string(element, identifierName);
+        QString identifier = string(element, ax::attr::identifier);
         if (identifier.startsWith(rowIDPrefix))
             return identifier;
     }
@@ -89,7 +86,7 @@ std::optional<QString> SCUI::stableID(const ax::Element& row) const {
 std::optional<Film> SCUI::film(const ax::Element& row) const {
     QStringList columns;
     for (const ax::Element& child : children(row))
-        if (string(child, roleName) == QLatin1String("AXCell"))
+        if (string(child, ax::attr::role) == ax::role::cell)
             columns.append(cellText(child));
     return libraryFilm(columns, stableID(row));
 }

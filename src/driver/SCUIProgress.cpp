@@ -8,9 +8,6 @@ namespace pelorin {
 
 namespace {
 
-const QString identifierName = QStringLiteral("AXIdentifier");
-const QString valueName = QStringLiteral("AXValue");
-
 // One member per file however its path was spelled ("." and ".." segments, trailing slash).
 QUrl standardised(const QUrl& url) {
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
@@ -33,7 +30,7 @@ SCUI::Progress SCUI::progress() const {
     }
     const auto firstIdentified = [&](const QString& identifier) -> std::optional<ax::Element> {
         for (const ax::Element& element : collected)
-            if (string(element, identifierName) == identifier)
+            if (string(element, ax::attr::identifier) == identifier)
                 return element;
         return std::nullopt;
     };
@@ -41,20 +38,20 @@ SCUI::Progress SCUI::progress() const {
     Progress result;
     if (const auto indicator = firstIdentified(QStringLiteral("downloadProgress"))) {
         result.exists = true;
-        const ax::Value value = attribute(*indicator, valueName);
+        const ax::Value value = attribute(*indicator, ax::attr::value);
         if (auto* number = std::get_if<double>(&value))
             result.value = *number;
     }
     if (const auto title = firstIdentified(QStringLiteral("title")))
-        result.title = string(*title, valueName);
+        result.title = string(*title, ax::attr::value);
     if (const auto information = firstIdentified(QStringLiteral("information")))
-        result.information = string(*information, valueName);
+        result.information = string(*information, ax::attr::value);
     result.alert = std::any_of(collected.begin(), collected.end(), [&](const ax::Element& e) {
-        return string(e, QStringLiteral("AXRole")) == QLatin1String("AXSheet") &&
-               string(e, QStringLiteral("AXDescription")) == QLatin1String("alert");
+        return string(e, ax::attr::role) == ax::role::sheet &&
+               string(e, ax::attr::description) == QLatin1String("alert");
     });
     for (const ax::Element& element : collected)
-        if (string(element, identifierName) == QLatin1String("open") && enabled(element)) {
+        if (string(element, ax::attr::identifier) == QLatin1String("open") && enabled(element)) {
             result.open = element;
             break;
         }
@@ -64,7 +61,7 @@ SCUI::Progress SCUI::progress() const {
 SCUI::UrlSet SCUI::documentURLs() const {
     UrlSet urls;
     for (const ax::Element& window : windows()) {
-        for (const QString& name : {QStringLiteral("AXDocument"), QStringLiteral("AXURL")}) {
+        for (const QString& name : {ax::attr::document, ax::attr::url}) {
             const ax::Value value = attribute(window, name);
             if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
                 urls.insert(standardised(*url));

@@ -6,6 +6,7 @@
 #include "SimLibrary.h"
 #include "SimTransfer.h"
 #include "ax/MemoryTree.h"
+#include "ax/Names.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,5 +1,7 @@
 #include "MemoryTree.h"
 
+#include "Names.h"
+
 #include <chrono>
 #include <thread>
 
@@ -110,12 +112,12 @@ void MemoryTree::unset(const Element& element, const QString& attribute) {
 }
 
 void MemoryTree::setChildren(const Element& parent, std::vector<Element> children) {
-    set(parent, QStringLiteral("AXChildren"), std::move(children));
+    set(parent, ax::attr::children, std::move(children));
 }
 
 void MemoryTree::appendChild(const Element& parent, const Element& child) {
     Lock lock(mutex_);
-    Slot& s = slot(at(parent), QStringLiteral("AXChildren"));
+    Slot& s = slot(at(parent), ax::attr::children);
     if (!std::holds_alternative<std::vector<Element>>(s.value))
         s.value = std::vector<Element>{};
     std::get<std::vector<Element>>(s.value).push_back(child);
@@ -135,7 +137,7 @@ Value MemoryTree::peek(const Element& element, const QString& attribute) const {
 }
 
 std::vector<Element> MemoryTree::childrenOf(const Element& parent) const {
-    Value value = peek(parent, QStringLiteral("AXChildren"));
+    Value value = peek(parent, ax::attr::children);
     auto* list = std::get_if<std::vector<Element>>(&value);
     return list ? *list : std::vector<Element>{};
 }
