@@ -62,7 +62,7 @@ void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
         ++returned;
         const QString role = string(element, ax::attr::role);
         visit(element, role);
-        if (skipTables && role == ax::role::table)
+        if (skipTables && ax::isTableRole(role))
             continue;
         for (const ax::Element& child : children(element))
             work.emplace_back(child, level + 1);
@@ -91,7 +91,7 @@ std::optional<ax::Element> SCUI::find(const ax::Element& root,
             continue;
         if (test(element))
             return element;
-        if (string(element, ax::attr::role) != ax::role::table)
+        if (!ax::isTableRole(string(element, ax::attr::role)))
             for (const ax::Element& child : children(element))
                 work.push_back(child);
     }

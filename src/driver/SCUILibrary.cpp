@@ -45,8 +45,7 @@ QString SCUI::team(const ax::Element& window) const {
 
 std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) const {
     const auto table = find(window, [this](const ax::Element& e) {
-        const QString role = string(e, ax::attr::role);
-        return role == ax::role::table || role == ax::role::outline;
+        return ax::isTableRole(string(e, ax::attr::role));
     });
     if (!table)
         throw SCError(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
@@ -58,17 +57,21 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
     return {*table, std::move(rows)};
 }
 
-// The texts of a cell's static texts and text fields, each once, joined by one space.
+// The texts of a cell's static texts and text fields, each once (canonically), joined by one
+// space.
 QString SCUI::cellText(const ax::Element& cell) const {
     QStringList kept;
+    QSet<QString> seen; // NFC forms of the kept texts
     visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
         if (role != ax::role::staticText && role != ax::role::textField)
             return;
         QString text = string(element, ax::attr::value);
         if (text.isEmpty())
             text = string(element, ax::attr::title);
-        if (!text.isEmpty() && !kept.contains(text))
+        if (!text.isEmpty() && !seen.contains(nfc(text))) {
+            seen.insert(nfc(text));
             kept.append(std::move(text));
+        }
     });
     return kept.join(u' ');
 }

@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -13,11 +14,12 @@ QUrl standardised(const QUrl& url) {
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
 }
 
-// The file's name without its last extension.
-QString baseName(const QUrl& url) {
-    const QString name = QFileInfo(url.toLocalFile()).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+// The file's name as the desktop displays it, without its last extension. A "/" in a
+// displayed name is stored as ":" in the path, so ":" reads back as "/".
+QString displayedBaseName(const QUrl& url) {
+    QString name = deletingPathExtension(QFileInfo(url.toLocalFile()).fileName());
+    name.replace(u':', u'/');
+    return name;
 }
 
 } // namespace
@@ -83,7 +85,7 @@ std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previou
     const QString wanted = normalizedLibraryTitle(title);
     std::vector<QUrl> matches;
     for (const QUrl& url : documentURLs())
-        if (!earlier.contains(url) && normalizedLibraryTitle(baseName(url)) == wanted)
+        if (!earlier.contains(url) && normalizedLibraryTitle(displayedBaseName(url)) == wanted)
             matches.push_back(url);
 
     if (matches.size() > 1)
