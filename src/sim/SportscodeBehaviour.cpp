@@ -1,5 +1,6 @@
 // What the simulated application does: transfers, presses, selection, saved files.
 #include "Sportscode.h"
+#include "ax/BoundedLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ void Sportscode::saveFiles(const Item& item) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("Sportscode simulator: " + item.title.toUtf8() + '\n');
-        saved_.append(path);
+        ax::appendBounded(saved_, path, logLimit);
 
         const QUrl url = QUrl::fromLocalFile(path);
         ax::MemoryTree::Attributes attributes{{ax::attr::role, text(ax::role::window)},
@@ -156,7 +157,7 @@ ax::ErrorCode Sportscode::pressDownload() {
         return *code;
     if (!downloadEnabled_)
         return ax::errorCannotComplete;
-    presses_.push_back({clock_.now(), selected_, {}});
+    ax::appendBounded(presses_, DownloadPress{clock_.now(), selected_, {}}, logLimit);
     // A sheet makes the window modal: its controls do not answer.
     if (!sheet_.isNull() || !transferAlert_.isNull() || !manualAlertSheet_.isNull())
         return ax::errorCannotComplete;
