@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Engine.h"
+#include "Version.h"
 
 #include <QMessageBox>
 #include <QQmlComponent>
@@ -51,8 +52,8 @@ void PelorinApp::contentShown() {
 
 void PelorinApp::about() {
     QMessageBox::about(nullptr, QStringLiteral("Pelorinについて"),
-                       QStringLiteral("<b>Pelorin</b> v0.2.0<br>Team Libraryから、"
-                                      "選んだ項目を順番に保存"));
+                       QStringLiteral("<b>Pelorin</b> v") + version +
+                           QStringLiteral("<br>Team Libraryから、選んだ項目を順番に保存"));
 }
 
 } // namespace pelorin

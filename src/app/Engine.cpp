@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "IconProvider.h"
+#include "Version.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ void prepareStyle() {
 }
 
 void prepareEngine(QQmlEngine& engine) {
+    QCoreApplication::setApplicationVersion(version); // the footer shows Qt.application.version
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
 }

@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "Program.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,7 +12,7 @@ Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorin"));
-    QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
+    QApplication::setApplicationVersion(pelorin::version);
     QApplication::setDesktopFileName(QStringLiteral("pelorin"));
     pelorin::prepareStyle();
 

@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "VisibleFilmsModel.h"
+#include "WindowDriving.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,7 +38,5 @@ protected:
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* view = nullptr;
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& objectName);
 
 } // namespace pelorin::testing
