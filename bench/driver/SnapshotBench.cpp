@@ -1,6 +1,8 @@
 #include "SCUI.h"
+#include "Sportscode.h"
 #include "ax/MemoryTree.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,8 +61,38 @@ void snapshot(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// One reading of the progress sheet while a download runs, beside a library of `rows` rows
+// shown as a table (0) or an outline (1): neither layout may make the walk enter the rows.
+void progress(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    sim::Layout layout;
+    layout.tableRole = state.range(1) ? ax::role::outline : ax::role::table;
+    pelorin::ManualClock clock;
+    QTemporaryDir downloads;
+    sim::Sportscode app(clock, downloads.path(), layout);
+    QStringList ids;
+    for (int r = 0; r < rows; ++r)
+        ids << app.addItem(sim::Item(QString("Match %1").arg(r), "2024/05/01"));
+    pelorin::SCUI ui(app.platform());
+    ui.start(*ui.film(ui.rows(ui.library()).second.front()), ui.team(ui.library()));
+    clock.advance(1.0);
+
+    app.tree().resetCounters();
+    bool exists = false;
+    for (auto _ : state)
+        exists = ui.progress().exists;
+    if (!exists)
+        state.SkipWithError("no progress sheet");
+    state.counters["requests"] = double(app.tree().totalRequests()) / double(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(snapshot)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(progress)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->ArgNames({"rows", "outline"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FeedSettings.h"
+#include "ProgramVersion.h"
 
 #include <QMessageBox>
 #include <QQmlComponent>
@@ -54,8 +55,8 @@ void PelorinApp::contentShown() {
 void PelorinApp::about() {
     const QString notice = update::FeedSettings::buildNotice();
     QMessageBox::about(nullptr, QStringLiteral("Pelorinについて"),
-                       QStringLiteral("<b>Pelorin</b> v0.2.0<br>Team Libraryから、"
-                                      "選んだ項目を順番に保存") +
+                       QStringLiteral("<b>Pelorin</b> v") + version +
+                           QStringLiteral("<br>Team Libraryから、選んだ項目を順番に保存") +
                            (notice.isEmpty() ? QString() : "<br><br>" + notice.toHtmlEscaped()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "IconProvider.h"
+#include "ProgramVersion.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -89,6 +90,7 @@ void applyPalette(QQuickWindow& window) {
 }
 
 void prepareEngine(QQmlEngine& engine) {
+    QCoreApplication::setApplicationVersion(version); // the footer shows Qt.application.version
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
 }

@@ -12,9 +12,6 @@ constexpr int walkDepthLimit = 14;
 constexpr int findLimit = 1000;
 constexpr double messagingTimeout = 2.0;
 
-const QString roleName = QStringLiteral("AXRole");
-const QString childrenName = QStringLiteral("AXChildren");
-
 } // namespace
 
 SCUI::SCUI(ax::Platform& platform)
@@ -46,7 +43,7 @@ SCUI::Elements SCUI::children(const ax::Element& element, const QString& name) c
 }
 
 bool SCUI::enabled(const ax::Element& element) const {
-    ax::Value value = attribute(element, QStringLiteral("AXEnabled"));
+    ax::Value value = attribute(element, ax::attr::enabled);
     auto* number = std::get_if<double>(&value);
     return number && *number != 0;
 }
@@ -55,10 +52,6 @@ bool SCUI::enabled(const ax::Element& element) const {
 
 void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
                      const Visit& visit) const {
-    static const QString table = QStringLiteral("AXTable");
-    static const QString window = QStringLiteral("AXWindow");
-    static const QString sheets = QStringLiteral("AXSheets");
-
     std::vector<std::pair<ax::Element, int>> work{{root, depth}};
     std::unordered_set<ax::Element> visited;
     std::size_t returned = 0;
@@ -67,14 +60,14 @@ void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
         if (level >= walkDepthLimit || !visited.insert(element).second)
             continue;
         ++returned;
-        const QString role = string(element, roleName);
+        const QString role = string(element, ax::attr::role);
         visit(element, role);
-        if (skipTables && role == table)
+        if (skipTables && ax::isTableRole(role))
             continue;
         for (const ax::Element& child : children(element))
             work.emplace_back(child, level + 1);
-        if (role == window)
-            for (const ax::Element& sheet : children(element, sheets))
+        if (role == ax::role::window)
+            for (const ax::Element& sheet : children(element, ax::attr::sheets))
                 work.emplace_back(sheet, level + 1);
     }
 }
@@ -88,8 +81,6 @@ SCUI::Elements SCUI::walk(const ax::Element& root, int depth, bool skipTables) c
 
 std::optional<ax::Element> SCUI::find(const ax::Element& root,
                                       const std::function<bool(const ax::Element&)>& test) const {
-    static const QString table = QStringLiteral("AXTable");
-
     Elements work{root};
     std::unordered_set<ax::Element> visited;
     int taken = 0;
@@ -100,7 +91,7 @@ std::optional<ax::Element> SCUI::find(const ax::Element& root,
             continue;
         if (test(element))
             return element;
-        if (string(element, roleName) != table)
+        if (!ax::isTableRole(string(element, ax::attr::role)))
             for (const ax::Element& child : children(element))
                 work.push_back(child);
     }
@@ -142,7 +133,7 @@ QString quotedList(const QStringList& names) {
 SCUI::Elements SCUI::windows() const {
     const ax::Element application = app();
 
-    ax::Reading listed = platform_->copyAttributeValue(application, QStringLiteral("AXWindows"));
+    ax::Reading listed = platform_->copyAttributeValue(application, ax::attr::windows);
     if (listed.code != ax::success && listed.code != ax::errorNoValue &&
         listed.code != ax::errorAttributeUnsupported)
         throw SCError(QStringLiteral("Sportscodeへの接続に失敗しました（AX ") +
@@ -153,14 +144,13 @@ SCUI::Elements SCUI::windows() const {
     if (auto* elements = std::get_if<Elements>(&listed.value); elements && listed.code == 0)
         list = std::move(*elements);
 
-    for (const QString& name :
-         {QStringLiteral("AXFocusedWindow"), QStringLiteral("AXMainWindow")}) {
+    for (const QString& name : {ax::attr::focusedWindow, ax::attr::mainWindow}) {
         const ax::Value value = attribute(application, name);
         if (auto* window = std::get_if<ax::Element>(&value))
             appendOnce(list, *window);
     }
     for (const ax::Element& child : children(application))
-        if (string(child, roleName) == QLatin1String("AXWindow"))
+        if (string(child, ax::attr::role) == ax::role::window)
             appendOnce(list, child);
     if (!list.empty())
         return list;

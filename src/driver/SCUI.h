@@ -3,6 +3,7 @@
 #include "ExtensionHider.h"
 #include "Film.h"
 #include "SCError.h"
+#include "ax/Names.h"
 #include "ax/Platform.h"
 
 #include <QSet>
@@ -46,8 +47,7 @@ public:
     // Readers: never fail; any error reads as absent, empty text, empty list or false.
     ax::Value attribute(const ax::Element& element, const QString& name) const;
     QString string(const ax::Element& element, const QString& name) const;
-    Elements children(const ax::Element& element,
-                      const QString& name = QStringLiteral("AXChildren")) const;
+    Elements children(const ax::Element& element, const QString& name = ax::attr::children) const;
     bool enabled(const ax::Element& element) const;
 
     // Bounded breadth-first searches.

@@ -4,8 +4,7 @@
 namespace pelorin {
 
 void SCUI::press(const ax::Element& element) const {
-    if (!enabled(element) ||
-        platform_->performAction(element, QStringLiteral("AXPress")) != ax::success)
+    if (!enabled(element) || platform_->performAction(element, ax::action::press) != ax::success)
         throw SCError(
             QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"));
 }
@@ -31,16 +30,15 @@ void SCUI::start(const Film& item, const QString& expectedTeam) const {
         throw SCError(QStringLiteral("対象項目が一覧にありません。一覧を読み直してください：") +
                       item.title);
 
-    const QString selectedRows = QStringLiteral("AXSelectedRows");
-    if (platform_->setAttributeValue(table, selectedRows, matches) != ax::success)
+    if (platform_->setAttributeValue(table, ax::attr::selectedRows, matches) != ax::success)
         throw SCError(QStringLiteral("Sportscodeで項目を選択できませんでした。"));
-    const Elements selected = children(table, selectedRows);
+    const Elements selected = children(table, ax::attr::selectedRows);
     if (selected.size() != 1 || !isItem(selected.front()))
         throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
 
     const auto button = find(window, [this](const ax::Element& e) {
-        return string(e, QStringLiteral("AXRole")) == QLatin1String("AXButton") &&
-               isDownloadLabel(string(e, QStringLiteral("AXTitle")));
+        return string(e, ax::attr::role) == ax::role::button &&
+               isDownloadLabel(string(e, ax::attr::title));
     });
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));

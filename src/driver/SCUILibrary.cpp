@@ -7,10 +7,6 @@ namespace pelorin {
 
 namespace {
 
-const QString roleName = QStringLiteral("AXRole");
-const QString identifierName = QStringLiteral("AXIdentifier");
-const QString valueName = QStringLiteral("AXValue");
-const QString titleName = QStringLiteral("AXTitle");
 const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
 const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 
@@ -26,11 +22,11 @@ bool isLibraryTitle(const QString& title) {
 
 ax::Element SCUI::library() const {
     const auto isSwitcher = [this](const ax::Element& e) {
-        return string(e, identifierName) == switcherID;
+        return string(e, ax::attr::identifier) == switcherID;
     };
     for (const ax::Element& window : windows()) {
-        if (string(window, identifierName) == QLatin1String("HudlLibraryWindowController") ||
-            isLibraryTitle(string(window, titleName)) || find(window, isSwitcher))
+        if (string(window, ax::attr::identifier) == QLatin1String("HudlLibraryWindowController") ||
+            isLibraryTitle(string(window, ax::attr::title)) || find(window, isSwitcher))
             return window;
     }
     throw SCError(QStringLiteral("Sportscodeの File → Open from Hudl からTeam "
@@ -38,40 +34,44 @@ ax::Element SCUI::library() const {
 }
 
 QString SCUI::team(const ax::Element& window) const {
-    const auto switcher = find(
-        window, [this](const ax::Element& e) { return string(e, identifierName) == switcherID; });
+    const auto switcher = find(window, [this](const ax::Element& e) {
+        return string(e, ax::attr::identifier) == switcherID;
+    });
     if (!switcher)
         return {};
-    QString value = string(*switcher, valueName);
-    return value.isEmpty() ? string(*switcher, titleName) : value;
+    QString value = string(*switcher, ax::attr::value);
+    return value.isEmpty() ? string(*switcher, ax::attr::title) : value;
 }
 
 std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) const {
     const auto table = find(window, [this](const ax::Element& e) {
-        const QString role = string(e, roleName);
-        return role == QLatin1String("AXTable") || role == QLatin1String("AXOutline");
+        return ax::isTableRole(string(e, ax::attr::role));
     });
     if (!table)
         throw SCError(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
-    Elements rows = children(*table, QStringLiteral("AXRows"));
+    Elements rows = children(*table, ax::attr::rows);
     if (rows.empty())
         for (const ax::Element& child : children(*table))
-            if (string(child, roleName) == QLatin1String("AXRow"))
+            if (string(child, ax::attr::role) == ax::role::row)
                 rows.push_back(child);
     return {*table, std::move(rows)};
 }
 
-// The texts of a cell's static texts and text fields, each once, joined by one space.
+// The texts of a cell's static texts and text fields, each once (canonically), joined by one
+// space.
 QString SCUI::cellText(const ax::Element& cell) const {
     QStringList kept;
+    QSet<QString> seen; // NFC forms of the kept texts
     visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
-        if (role != QLatin1String("AXStaticText") && role != QLatin1String("AXTextField"))
+        if (role != ax::role::staticText && role != ax::role::textField)
             return;
-        QString text = string(element, valueName);
+        QString text = string(element, ax::attr::value);
         if (text.isEmpty())
-            text = string(element, titleName);
-        if (!text.isEmpty() && !kept.contains(text))
+            text = string(element, ax::attr::title);
+        if (!text.isEmpty() && !seen.contains(nfc(text))) {
+            seen.insert(nfc(text));
             kept.append(std::move(text));
+        }
     });
     return kept.join(u' ');
 }
@@ -79,7 +79,7 @@ QString SCUI::cellText(const ax::Element& cell) const {
 // The first row identifier in breadth-first order from the row itself.
 std::optional<QString> SCUI::stableID(const ax::Element& row) const {
     for (const ax::Element& element : walk(row)) {
-        QString identifier = string(element, identifierName);
+        QString identifier = string(element, ax::attr::identifier);
         if (identifier.startsWith(rowIDPrefix))
             return identifier;
     }
@@ -89,7 +89,7 @@ std::optional<QString> SCUI::stableID(const ax::Element& row) const {
 std::optional<Film> SCUI::film(const ax::Element& row) const {
     QStringList columns;
     for (const ax::Element& child : children(row))
-        if (string(child, roleName) == QLatin1String("AXCell"))
+        if (string(child, ax::attr::role) == ax::role::cell)
             columns.append(cellText(child));
     return libraryFilm(columns, stableID(row));
 }

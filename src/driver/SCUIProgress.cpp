@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -8,19 +9,17 @@ namespace pelorin {
 
 namespace {
 
-const QString identifierName = QStringLiteral("AXIdentifier");
-const QString valueName = QStringLiteral("AXValue");
-
 // One member per file however its path was spelled ("." and ".." segments, trailing slash).
 QUrl standardised(const QUrl& url) {
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
 }
 
-// The file's name without its last extension.
-QString baseName(const QUrl& url) {
-    const QString name = QFileInfo(url.toLocalFile()).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+// The file's name as the desktop displays it, without its last extension. A "/" in a
+// displayed name is stored as ":" in the path, so ":" reads back as "/".
+QString displayedBaseName(const QUrl& url) {
+    QString name = deletingPathExtension(QFileInfo(url.toLocalFile()).fileName());
+    name.replace(u':', u'/');
+    return name;
 }
 
 } // namespace
@@ -33,7 +32,7 @@ SCUI::Progress SCUI::progress() const {
     }
     const auto firstIdentified = [&](const QString& identifier) -> std::optional<ax::Element> {
         for (const ax::Element& element : collected)
-            if (string(element, identifierName) == identifier)
+            if (string(element, ax::attr::identifier) == identifier)
                 return element;
         return std::nullopt;
     };
@@ -41,20 +40,20 @@ SCUI::Progress SCUI::progress() const {
     Progress result;
     if (const auto indicator = firstIdentified(QStringLiteral("downloadProgress"))) {
         result.exists = true;
-        const ax::Value value = attribute(*indicator, valueName);
+        const ax::Value value = attribute(*indicator, ax::attr::value);
         if (auto* number = std::get_if<double>(&value))
             result.value = *number;
     }
     if (const auto title = firstIdentified(QStringLiteral("title")))
-        result.title = string(*title, valueName);
+        result.title = string(*title, ax::attr::value);
     if (const auto information = firstIdentified(QStringLiteral("information")))
-        result.information = string(*information, valueName);
+        result.information = string(*information, ax::attr::value);
     result.alert = std::any_of(collected.begin(), collected.end(), [&](const ax::Element& e) {
-        return string(e, QStringLiteral("AXRole")) == QLatin1String("AXSheet") &&
-               string(e, QStringLiteral("AXDescription")) == QLatin1String("alert");
+        return string(e, ax::attr::role) == ax::role::sheet &&
+               string(e, ax::attr::description) == QLatin1String("alert");
     });
     for (const ax::Element& element : collected)
-        if (string(element, identifierName) == QLatin1String("open") && enabled(element)) {
+        if (string(element, ax::attr::identifier) == QLatin1String("open") && enabled(element)) {
             result.open = element;
             break;
         }
@@ -64,7 +63,7 @@ SCUI::Progress SCUI::progress() const {
 SCUI::UrlSet SCUI::documentURLs() const {
     UrlSet urls;
     for (const ax::Element& window : windows()) {
-        for (const QString& name : {QStringLiteral("AXDocument"), QStringLiteral("AXURL")}) {
+        for (const QString& name : {ax::attr::document, ax::attr::url}) {
             const ax::Value value = attribute(window, name);
             if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
                 urls.insert(standardised(*url));
@@ -86,7 +85,7 @@ std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previou
     const QString wanted = normalizedLibraryTitle(title);
     std::vector<QUrl> matches;
     for (const QUrl& url : documentURLs())
-        if (!earlier.contains(url) && normalizedLibraryTitle(baseName(url)) == wanted)
+        if (!earlier.contains(url) && normalizedLibraryTitle(displayedBaseName(url)) == wanted)
             matches.push_back(url);
 
     if (matches.size() > 1)

@@ -1,6 +1,7 @@
 #include "ExtensionHider.h"
 
 #include "Error.h"
+#include "FileName.h"
 
 #include <QFileInfo>
 
@@ -12,9 +13,7 @@ DomainError cannotConfirmFile() {
 }
 
 bool hasExtension(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= 0 && dot + 1 < name.size();
+    return !pathExtension(QFileInfo(path).fileName()).isEmpty();
 }
 
 } // namespace

@@ -38,7 +38,8 @@ struct Film {
 // Field by field; texts compare by canonical equivalence.
 bool operator==(const Film& a, const Film& b);
 
-// Canonical equivalence of two texts (NFC forms equal).
+// Canonical equivalence of two texts (NFC forms equal): the one equality of texts, ids
+// included. Where texts key a hash, the key is their nfc() form.
 bool canonicallyEqual(const QString& a, const QString& b);
 
 using FilmList = QList<Film>;

@@ -10,9 +10,15 @@
 namespace pelorin {
 namespace {
 
+// ICU's own singleton; a failure (missing data) throws instead of giving null.
 const icu::Normalizer2& nfcNormalizer() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFCInstance(status);
+    static const icu::Normalizer2* normalizer = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
+        requireIcu(status, "NFC normalizer");
+        return instance;
+    }();
+    return *normalizer;
 }
 
 // Compiled once; ICU patterns are immutable and shareable between threads.
@@ -20,8 +26,11 @@ const icu::RegexPattern& clipCountPattern() {
     static const icu::RegexPattern* pattern = [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError;
-        return icu::RegexPattern::compile(u"\\s*[（(]\\d+\\s*(?:clips?|クリップ)[）)]$",
-                                          UREGEX_CASE_INSENSITIVE, parseError, status);
+        icu::RegexPattern* compiled =
+            icu::RegexPattern::compile(u"\\s*[（(]\\d+\\s*(?:clips?|クリップ)[）)]$",
+                                       UREGEX_CASE_INSENSITIVE, parseError, status);
+        requireIcu(status, "clip-count pattern");
+        return compiled;
     }();
     return *pattern;
 }
@@ -74,13 +83,20 @@ std::optional<Film> libraryFilm(const QStringList& columns,
     return Film(id, values.first(), date, kind);
 }
 
+// Composed before the count is looked for too: a decomposed "プ" in "クリップ" would
+// otherwise escape the pattern.
 QString normalizedLibraryTitle(const QString& title) {
-    return trimmed(nfc(removeClipCount(title)));
+    return trimmed(nfc(removeClipCount(nfc(title))));
 }
 
 bool isDownloadLabel(const QString& text) {
-    const QString lower = fromIcu(toIcu(trimmed(text)).toLower(icu::Locale::getRoot()));
+    const QString lower = nfc(fromIcu(toIcu(trimmed(text)).toLower(icu::Locale::getRoot())));
     return lower == u"download" || lower == u"ダウンロード";
+}
+
+void requireUnicodeServices() {
+    nfcNormalizer();
+    clipCountPattern();
 }
 
 } // namespace pelorin

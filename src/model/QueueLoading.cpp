@@ -1,5 +1,6 @@
 #include "QueueModel.h"
 #include "QueueTexts.h"
+#include "TextRules.h"
 
 #include <QHash>
 #include <QPointer>
@@ -56,11 +57,11 @@ void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
     QHash<QString, const Film*> previous;
     // Inserted back to front, so that of repeated ids the first in list order wins.
     for (auto it = films_.crbegin(); it != films_.crend(); ++it)
-        previous.insert(it->id, &*it);
+        previous.insert(nfc(it->id), &*it);
 
     FilmList merged = snapshot.films;
     for (Film& f : merged) {
-        if (const Film* old = previous.value(f.id)) {
+        if (const Film* old = previous.value(nfc(f.id))) {
             f.selected = old->selected;
             f.status = old->status;
         }

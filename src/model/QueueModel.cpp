@@ -89,8 +89,8 @@ FilmList QueueModel::visible() const {
 }
 
 Film* QueueModel::first(const QString& id) {
-    const auto it =
-        std::find_if(films_.begin(), films_.end(), [&](const Film& f) { return f.id == id; });
+    const auto it = std::find_if(films_.begin(), films_.end(),
+                                 [&](const Film& f) { return canonicallyEqual(f.id, id); });
     return it == films_.end() ? nullptr : &*it;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ax/Names.h"
+
 #include <QString>
 
 namespace sim {
@@ -42,7 +44,7 @@ struct Layout {
     // The switcher shows the team in "AXTitle" with an empty "AXValue".
     bool switcherTitleOnly = false;
     // "AXTable" or "AXOutline".
-    QString tableRole = QStringLiteral("AXTable");
+    QString tableRole = ax::role::table;
     // Rows listed in "AXRows"; otherwise "AXRows" is empty and rows are only among the
     // table's children (beside its columns and header).
     bool rowsAttribute = true;

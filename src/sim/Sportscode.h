@@ -6,6 +6,7 @@
 #include "SimLibrary.h"
 #include "SimTransfer.h"
 #include "ax/MemoryTree.h"
+#include "ax/Names.h"
 
 #include <QHash>
 #include <QMap>
@@ -131,6 +132,8 @@ public:
     void afterReads(Part part, const QString& attribute, int count, std::function<void()> action);
 
     // ---- observation ----------------------------------------------------------------------
+    // The logs keep the most recent logLimit entries at least, so hours of use stay flat.
+    static constexpr std::size_t logLimit = 1024;
     std::vector<DownloadPress> downloadPresses() const;
     QStringList selectedItems() const;
     // Paths of the files saved so far, in order.

@@ -1,5 +1,6 @@
 // What the simulated application does: transfers, presses, selection, saved files.
 #include "Sportscode.h"
+#include "ax/BoundedLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 namespace sim {
 namespace {
 
+ax::Value text(const QString& s) {
+    return s;
+}
 ax::Value text(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -47,35 +51,35 @@ void Sportscode::showTransfer(const TransferView& view) {
     } else {
         const bool fresh = sheet_.isNull();
         if (fresh) {
-            sheet_ = make(Part::ProgressSheet,
-                          {{"AXRole", text("AXSheet")}, {"AXDescription", text("Download")}});
+            sheet_ = make(Part::ProgressSheet, {{ax::attr::role, text(ax::role::sheet)},
+                                                {ax::attr::description, text("Download")}});
             indicator_ = child(sheet_, Part::ProgressIndicator,
-                               {{"AXRole", text("AXProgressIndicator")},
-                                {"AXIdentifier", text("downloadProgress")},
-                                {"AXMinValue", 0.0},
-                                {"AXMaxValue", 1.0}});
-            sheetTitle_ =
-                child(sheet_, Part::SheetTitle,
-                      {{"AXRole", text("AXStaticText")}, {"AXIdentifier", text("title")}});
-            information_ =
-                child(sheet_, Part::SheetInformation,
-                      {{"AXRole", text("AXStaticText")}, {"AXIdentifier", text("information")}});
+                               {{ax::attr::role, text(ax::role::progressIndicator)},
+                                {ax::attr::identifier, text("downloadProgress")},
+                                {ax::attr::minValue, 0.0},
+                                {ax::attr::maxValue, 1.0}});
+            sheetTitle_ = child(sheet_, Part::SheetTitle,
+                                {{ax::attr::role, text(ax::role::staticText)},
+                                 {ax::attr::identifier, text("title")}});
+            information_ = child(sheet_, Part::SheetInformation,
+                                 {{ax::attr::role, text(ax::role::staticText)},
+                                  {ax::attr::identifier, text("information")}});
             open_ = child(sheet_, Part::OpenButton,
-                          {{"AXRole", text("AXButton")},
-                           {"AXIdentifier", text("open")},
-                           {"AXTitle", text("Open")}});
-            tree_.onAction(open_, QStringLiteral("AXPress"), [this] { return pressOpen(); });
+                          {{ax::attr::role, text(ax::role::button)},
+                           {ax::attr::identifier, text("open")},
+                           {ax::attr::title, text("Open")}});
+            tree_.onAction(open_, ax::action::press, [this] { return pressOpen(); });
             refreshSheets();
         }
         // Only what changed is stored: this runs before every request.
         if (fresh || view.value != shown_.value)
-            put(indicator_, QStringLiteral("AXValue"), view.value);
+            put(indicator_, ax::attr::value, view.value);
         if (fresh || view.title != shown_.title)
-            put(sheetTitle_, QStringLiteral("AXValue"), view.title);
+            put(sheetTitle_, ax::attr::value, view.title);
         if (fresh || view.information != shown_.information)
-            put(information_, QStringLiteral("AXValue"), view.information);
+            put(information_, ax::attr::value, view.information);
         if (fresh || view.openEnabled != shown_.openEnabled)
-            put(open_, QStringLiteral("AXEnabled"), flag(view.openEnabled));
+            put(open_, ax::attr::enabled, flag(view.openEnabled));
         shown_ = view;
     }
     showTransferAlert(view.alert);
@@ -93,16 +97,16 @@ void Sportscode::showTransferAlert(bool shown) {
     if (shown == !transferAlert_.isNull())
         return;
     if (shown) {
-        transferAlert_ =
-            make(Part::AlertSheet, {{"AXRole", text("AXSheet")}, {"AXDescription", text("alert")}});
+        transferAlert_ = make(Part::AlertSheet, {{ax::attr::role, text(ax::role::sheet)},
+                                                 {ax::attr::description, text("alert")}});
         child(transferAlert_, Part::AlertText,
-              {{"AXRole", text("AXStaticText")}, {"AXValue", faults_.alertText}});
-        const ax::Element ok =
-            child(transferAlert_, Part::AlertButton,
-                  {{"AXRole", text("AXButton")}, {"AXTitle", text("OK")}, {"AXEnabled", 1.0}});
+              {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, faults_.alertText}});
+        const ax::Element ok = child(transferAlert_, Part::AlertButton,
+                                     {{ax::attr::role, text(ax::role::button)},
+                                      {ax::attr::title, text("OK")},
+                                      {ax::attr::enabled, 1.0}});
         const ax::Element alert = transferAlert_;
-        tree_.onAction(ok, QStringLiteral("AXPress"),
-                       [this, alert] { return pressAlertButton(alert); });
+        tree_.onAction(ok, ax::action::press, [this, alert] { return pressAlertButton(alert); });
     } else {
         drop(transferAlert_);
         transferAlert_ = ax::Element();
@@ -122,16 +126,17 @@ void Sportscode::saveFiles(const Item& item) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("Sportscode simulator: " + item.title.toUtf8() + '\n');
-        saved_.append(path);
+        ax::appendBounded(saved_, path, logLimit);
 
         const QUrl url = QUrl::fromLocalFile(path);
-        ax::MemoryTree::Attributes attributes{{"AXRole", text("AXWindow")}, {"AXTitle", name}};
+        ax::MemoryTree::Attributes attributes{{ax::attr::role, text(ax::role::window)},
+                                              {ax::attr::title, name}};
         if (layout_.documentAsText)
-            attributes.emplace_back("AXDocument", url.toString(QUrl::FullyEncoded));
+            attributes.emplace_back(ax::attr::document, url.toString(QUrl::FullyEncoded));
         else
-            attributes.emplace_back("AXURL", url);
+            attributes.emplace_back(ax::attr::url, url);
         const ax::Element window = make(Part::DocumentWindow, std::move(attributes));
-        child(window, Part::ScrollArea, {{"AXRole", text("AXGroup")}});
+        child(window, Part::ScrollArea, {{ax::attr::role, text(ax::role::group)}});
         documents_.push_back({path, window});
     }
     refreshWindows();
@@ -152,7 +157,7 @@ ax::ErrorCode Sportscode::pressDownload() {
         return *code;
     if (!downloadEnabled_)
         return ax::errorCannotComplete;
-    presses_.push_back({clock_.now(), selected_, {}});
+    ax::appendBounded(presses_, DownloadPress{clock_.now(), selected_, {}}, logLimit);
     // A sheet makes the window modal: its controls do not answer.
     if (!sheet_.isNull() || !transferAlert_.isNull() || !manualAlertSheet_.isNull())
         return ax::errorCannotComplete;
@@ -364,7 +369,7 @@ void Sportscode::setDownloadEnabled(bool enabled) {
     Lock lock(mutex_);
     downloadEnabled_ = enabled;
     if (running_)
-        put(download_, QStringLiteral("AXEnabled"), flag(enabled));
+        put(download_, ax::attr::enabled, flag(enabled));
 }
 
 void Sportscode::showAlert(const QString& message) {
@@ -373,16 +378,16 @@ void Sportscode::showAlert(const QString& message) {
     manualAlert_ = message;
     if (!running_)
         return;
-    manualAlertSheet_ =
-        make(Part::AlertSheet, {{"AXRole", text("AXSheet")}, {"AXDescription", text("alert")}});
+    manualAlertSheet_ = make(Part::AlertSheet, {{ax::attr::role, text(ax::role::sheet)},
+                                                {ax::attr::description, text("alert")}});
     child(manualAlertSheet_, Part::AlertText,
-          {{"AXRole", text("AXStaticText")}, {"AXValue", message}});
-    const ax::Element ok =
-        child(manualAlertSheet_, Part::AlertButton,
-              {{"AXRole", text("AXButton")}, {"AXTitle", text("OK")}, {"AXEnabled", 1.0}});
+          {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, message}});
+    const ax::Element ok = child(manualAlertSheet_, Part::AlertButton,
+                                 {{ax::attr::role, text(ax::role::button)},
+                                  {ax::attr::title, text("OK")},
+                                  {ax::attr::enabled, 1.0}});
     const ax::Element alert = manualAlertSheet_;
-    tree_.onAction(ok, QStringLiteral("AXPress"),
-                   [this, alert] { return pressAlertButton(alert); });
+    tree_.onAction(ok, ax::action::press, [this, alert] { return pressAlertButton(alert); });
     refreshSheets();
 }
 

@@ -79,9 +79,10 @@ void Sportscode::drop(const ax::Element& element) {
 // ---- the interface ------------------------------------------------------------------------
 
 void Sportscode::build() {
-    app_ = make(Part::Application,
-                {{"AXRole", text("AXApplication")}, {"AXTitle", text("Sportscode")}});
-    menuBar_ = make(Part::MenuBar, {{"AXRole", text("AXMenuBar")}, {"AXChildren", {}}});
+    app_ = make(Part::Application, {{ax::attr::role, text(ax::role::application)},
+                                    {ax::attr::title, text("Sportscode")}});
+    menuBar_ =
+        make(Part::MenuBar, {{ax::attr::role, text(ax::role::menuBar)}, {ax::attr::children, {}}});
     buildLibraryWindow();
     tree_.setApplication(pid_, app_);
     tree_.setRunning(bundleID, {pid_});
@@ -89,44 +90,47 @@ void Sportscode::build() {
 }
 
 void Sportscode::buildLibraryWindow() {
-    ax::MemoryTree::Attributes attributes{{"AXRole", text("AXWindow")},
-                                          {"AXTitle", text(layout_.windowTitle)},
-                                          {"AXSheets", std::vector<ax::Element>{}}};
+    ax::MemoryTree::Attributes attributes{{ax::attr::role, text(ax::role::window)},
+                                          {ax::attr::title, text(layout_.windowTitle)},
+                                          {ax::attr::sheets, std::vector<ax::Element>{}}};
     if (layout_.windowIdentifier)
-        attributes.emplace_back("AXIdentifier", text("HudlLibraryWindowController"));
+        attributes.emplace_back(ax::attr::identifier, text("HudlLibraryWindowController"));
     window_ = make(Part::LibraryWindow, std::move(attributes));
 
-    const ax::Element toolbar = child(window_, Part::Toolbar, {{"AXRole", text("AXToolbar")}});
+    const ax::Element toolbar =
+        child(window_, Part::Toolbar, {{ax::attr::role, text(ax::role::toolbar)}});
     if (layout_.teamSwitcher) {
         switcher_ = child(toolbar, Part::TeamSwitcher,
-                          {{"AXRole", text("AXPopUpButton")},
-                           {"AXIdentifier", text("hudlLibraryTeamSwitcher")},
-                           {"AXValue", text("")},
-                           {"AXTitle", text("")}});
+                          {{ax::attr::role, text(ax::role::popUpButton)},
+                           {ax::attr::identifier, text("hudlLibraryTeamSwitcher")},
+                           {ax::attr::value, text("")},
+                           {ax::attr::title, text("")}});
     }
-    const ax::Element scroll = child(window_, Part::ScrollArea, {{"AXRole", text("AXScrollArea")}});
-    table_ = child(scroll, Part::Table, {{"AXRole", text(layout_.tableRole)}});
-    tree_.onSet(table_, QStringLiteral("AXSelectedRows"),
+    const ax::Element scroll =
+        child(window_, Part::ScrollArea, {{ax::attr::role, text(ax::role::scrollArea)}});
+    table_ = child(scroll, Part::Table, {{ax::attr::role, text(layout_.tableRole)}});
+    tree_.onSet(table_, ax::attr::selectedRows,
                 [this](const ax::Value& requested) { return selectRows(requested); });
     tableExtras_.clear();
     for (const char* column : {"Name", "Date", "Type"})
-        tableExtras_.push_back(
-            make(Part::Column, {{"AXRole", text("AXColumn")}, {"AXTitle", text(column)}}));
-    tableExtras_.push_back(make(
-        Part::Header, {{"AXRole", text("AXGroup")}, {"AXSubrole", text("AXTableHeaderView")}}));
+        tableExtras_.push_back(make(Part::Column, {{ax::attr::role, text(ax::role::column)},
+                                                   {ax::attr::title, text(column)}}));
+    tableExtras_.push_back(
+        make(Part::Header, {{ax::attr::role, text(ax::role::group)},
+                            {ax::attr::subrole, text(ax::subrole::tableHeaderView)}}));
 
     download_ = child(window_, Part::DownloadButton,
-                      {{"AXRole", text("AXButton")},
-                       {"AXTitle", text(layout_.downloadTitle)},
-                       {"AXEnabled", flag(downloadEnabled_)}});
-    tree_.onAction(download_, QStringLiteral("AXPress"), [this] { return pressDownload(); });
+                      {{ax::attr::role, text(ax::role::button)},
+                       {ax::attr::title, text(layout_.downloadTitle)},
+                       {ax::attr::enabled, flag(downloadEnabled_)}});
+    tree_.onAction(download_, ax::action::press, [this] { return pressDownload(); });
 
     rebuildRows();
 }
 
 ax::Element Sportscode::makeRow(const Item& item) {
-    const ax::Element row =
-        make(Part::Row, {{"AXRole", text("AXRow")}, {"AXSubrole", text("AXTableRow")}});
+    const ax::Element row = make(Part::Row, {{ax::attr::role, text(ax::role::row)},
+                                             {ax::attr::subrole, text(ax::subrole::tableRow)}});
     fillRow(row, item);
     return row;
 }
@@ -137,17 +141,21 @@ void Sportscode::fillRow(const ax::Element& row, const Item& item) {
         drop(old);
     tree_.setChildren(row, {});
 
-    const ax::Element title = child(row, Part::Cell, {{"AXRole", text("AXCell")}});
+    const ax::Element title = child(row, Part::Cell, {{ax::attr::role, text(ax::role::cell)}});
     if (layout_.rowIdentifiers)
         child(title, Part::RowIndicator,
-              {{"AXRole", text("AXImage")}, {"AXIdentifier", text(item.identifier)}});
+              {{ax::attr::role, text(ax::role::image)},
+               {ax::attr::identifier, text(item.identifier)}});
     if (layout_.titleTextField)
-        child(title, Part::CellText, {{"AXRole", text("AXTextField")}, {"AXValue", item.title}});
-    child(title, Part::CellText, {{"AXRole", text("AXStaticText")}, {"AXValue", item.title}});
+        child(title, Part::CellText,
+              {{ax::attr::role, text(ax::role::textField)}, {ax::attr::value, item.title}});
+    child(title, Part::CellText,
+          {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, item.title}});
 
     for (const QString& value : {item.date, item.kind}) {
-        const ax::Element cell = child(row, Part::Cell, {{"AXRole", text("AXCell")}});
-        child(cell, Part::CellText, {{"AXRole", text("AXStaticText")}, {"AXValue", value}});
+        const ax::Element cell = child(row, Part::Cell, {{ax::attr::role, text(ax::role::cell)}});
+        child(cell, Part::CellText,
+              {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, value}});
     }
 }
 
@@ -159,8 +167,8 @@ void Sportscode::rebuildRows() {
     for (const Item& item : shownItems())
         rows_.push_back({item.identifier, makeRow(item)});
     if (switcher_.isNull() == false) {
-        put(switcher_, QStringLiteral("AXValue"), layout_.switcherTitleOnly ? QString() : team_);
-        put(switcher_, QStringLiteral("AXTitle"), layout_.switcherTitleOnly ? team_ : QString());
+        put(switcher_, ax::attr::value, layout_.switcherTitleOnly ? QString() : team_);
+        put(switcher_, ax::attr::title, layout_.switcherTitleOnly ? team_ : QString());
     }
     refreshTable();
 }
@@ -171,15 +179,14 @@ void Sportscode::refreshTable() {
         rows.push_back(row.element);
     std::vector<ax::Element> children = rows;
     children.insert(children.end(), tableExtras_.begin(), tableExtras_.end());
-    put(table_, QStringLiteral("AXChildren"), children);
-    put(table_, QStringLiteral("AXRows"),
-        layout_.rowsAttribute ? rows : std::vector<ax::Element>{});
+    put(table_, ax::attr::children, children);
+    put(table_, ax::attr::rows, layout_.rowsAttribute ? rows : std::vector<ax::Element>{});
 
     std::vector<ax::Element> selected;
     for (const Row& row : rows_)
         if (selected_.contains(row.identifier))
             selected.push_back(row.element);
-    put(table_, QStringLiteral("AXSelectedRows"), selected);
+    put(table_, ax::attr::selectedRows, selected);
 }
 
 // Front to back: the newest document window, …, the Team Library window.
@@ -189,13 +196,12 @@ void Sportscode::refreshWindows() {
         windows.push_back(document->window);
     windows.push_back(window_);
 
-    put(app_, QStringLiteral("AXWindows"),
-        layout_.windowsListed ? ax::Value(windows) : ax::Value());
-    put(app_, QStringLiteral("AXFocusedWindow"), windows.front());
-    put(app_, QStringLiteral("AXMainWindow"), windows.front());
+    put(app_, ax::attr::windows, layout_.windowsListed ? ax::Value(windows) : ax::Value());
+    put(app_, ax::attr::focusedWindow, windows.front());
+    put(app_, ax::attr::mainWindow, windows.front());
     std::vector<ax::Element> children{menuBar_};
     children.insert(children.end(), windows.begin(), windows.end());
-    put(app_, QStringLiteral("AXChildren"), children);
+    put(app_, ax::attr::children, children);
 }
 
 // The progress sheet under the alerts, as the window stacks them.
@@ -204,7 +210,7 @@ void Sportscode::refreshSheets() {
     for (const ax::Element& sheet : {sheet_, transferAlert_, manualAlertSheet_})
         if (!sheet.isNull())
             sheets.push_back(sheet);
-    put(window_, QStringLiteral("AXSheets"), sheets);
+    put(window_, ax::attr::sheets, sheets);
     if (!layout_.sheetsInChildren)
         return;
     std::vector<ax::Element> children;
@@ -213,7 +219,7 @@ void Sportscode::refreshSheets() {
             parts_.at(element) != Part::AlertSheet)
             children.push_back(element);
     children.insert(children.end(), sheets.begin(), sheets.end());
-    put(window_, QStringLiteral("AXChildren"), children);
+    put(window_, ax::attr::children, children);
 }
 
 std::vector<Item>& Sportscode::shownItems() {

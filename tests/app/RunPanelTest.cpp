@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "ViewFixture.h"
 
 namespace pelorin::testing {
@@ -89,6 +90,12 @@ TEST_F(RunPanel, MessageLineShowsTheModelsText) {
     EXPECT_EQ(text("messageText"), queue.message);
     queue.set("message", "12件を読み込みました。");
     EXPECT_EQ(text("messageText"), "12件を読み込みました。");
+}
+
+TEST_F(RunPanel, FooterShowsTheBuildsVersion) {
+    show();
+    EXPECT_EQ(text("versionText"), "v" + version);
+    EXPECT_FALSE(version.isEmpty());
 }
 
 TEST_F(RunPanel, UpdateControlsInTheFooter) {

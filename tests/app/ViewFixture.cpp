@@ -7,17 +7,6 @@
 
 namespace pelorin::testing {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
 void ViewFixture::SetUp() {
     items = std::make_unique<VisibleFilmsModel>([this] { return queue.visible(); });
     QObject::connect(&queue, &FakeQueue::changed, items.get(), &VisibleFilmsModel::refresh);

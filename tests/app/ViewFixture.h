@@ -2,6 +2,7 @@
 
 #include "Fakes.h"
 #include "VisibleFilmsModel.h"
+#include "WindowDriving.h"
 
 #include <QImage>
 #include <QQmlEngine>
@@ -42,7 +43,5 @@ protected:
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* view = nullptr;
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& objectName);
 
 } // namespace pelorin::testing

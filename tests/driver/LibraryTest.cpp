@@ -89,6 +89,25 @@ TEST_F(LibraryTest, FilmJoinsEachCellsDistinctTextsAndTakesTheFirstRowIdentifier
     EXPECT_EQ(ui.film(tree.node({{"AXRole", text("AXRow")}})), std::nullopt);
 }
 
+TEST_F(LibraryTest, FilmDropsCanonicallyEqualRepeatsWithinACell) {
+    libraryWindow();
+    const struct {
+        QString first, second, expected;
+    } cases[] = {
+        {u"Café"_qs, u"Cafe\u0301"_qs, u"Café"_qs},
+        {u"Cafe\u0301"_qs, u"Café"_qs, u"Cafe\u0301"_qs},
+        {u"\u30D5\u309A"_qs, u"\u30D7"_qs, u"\u30D5\u309A"_qs},
+        {u"Café"_qs, u"cafe"_qs, u"Café cafe"_qs},
+    };
+    for (const auto& c : cases) {
+        Element r = tree.child(table, {{"AXRole", text("AXRow")}});
+        Element cell = tree.child(r, {{"AXRole", text("AXCell")}});
+        tree.child(cell, {{"AXRole", text("AXStaticText")}, {"AXValue", c.first}});
+        tree.child(cell, {{"AXRole", text("AXTextField")}, {"AXValue", c.second}});
+        EXPECT_EQ(ui.film(r)->title, c.expected) << c.expected.toStdString();
+    }
+}
+
 TEST_F(LibraryTest, FilmAsksForEachAttributeOnlyAsOftenAsItsSearchesNeed) {
     libraryWindow();
     Element r = row({"Match A", "2024/05/01"}, "libraryDataIndicator-1");

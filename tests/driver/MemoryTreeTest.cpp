@@ -40,6 +40,42 @@ TEST(MemoryTree, AnswersStoredMissingAbsentAndFailingAttributes) {
     EXPECT_EQ(tree.performAction(b, "AXPress"), errorInvalidElement);
 }
 
+// What a long-running simulator leaves behind: removed nodes are freed (their read counts with
+// them), stale handles stay invalid, and the logs keep only their recent end.
+TEST(MemoryTree, RemovedNodesAndOldLogEntriesAreFreed) {
+    MemoryTree tree;
+    Element root = tree.node({{"AXRole", QString("AXGroup")}});
+    Element first;
+    for (int round = 0; round < 50; ++round) {
+        std::vector<Element> made;
+        for (int i = 0; i < 200; ++i)
+            made.push_back(tree.child(root, {{"AXRole", QString("AXRow")}}));
+        for (const Element& e : made) {
+            tree.copyAttributeValue(e, role);
+            tree.performAction(e, "AXPress");
+            tree.setAttributeValue(e, "AXValue", 1.0);
+            tree.remove(e);
+        }
+        tree.setChildren(root, {});
+        if (round == 0)
+            first = made.front();
+    }
+    EXPECT_EQ(tree.size(), 1u);
+    EXPECT_FALSE(tree.contains(first));
+    EXPECT_EQ(tree.copyAttributeValue(first, role).code, errorInvalidElement);
+    EXPECT_EQ(tree.reads(first, role), 0);
+
+    const auto actions = tree.actionLog();
+    EXPECT_GE(actions.size(), MemoryTree::logLimit);
+    EXPECT_LE(actions.size(), 2 * MemoryTree::logLimit);
+    EXPECT_LE(tree.setLog().size(), 2 * MemoryTree::logLimit);
+    EXPECT_EQ(actions.back().second, "AXPress");
+    EXPECT_EQ(tree.requests(MemoryTree::Op::performAction), 50 * 200);
+
+    // A new node never takes a freed node's handle.
+    EXPECT_NE(tree.node(), first);
+}
+
 TEST(MemoryTree, CountsRequestsPerOperationAndAttribute) {
     MemoryTree tree;
     Element a = tree.node({{"AXRole", QString("AXRow")}});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace drivertest;
@@ -124,6 +125,31 @@ TEST_F(DocumentTest, FinishFileHidesTheOneNewFileNamedAfterTheItem) {
     document(saved);
     EXPECT_EQ(ui.finishFile("Match A（2 クリップ）", previouslyOpen), saved);
     EXPECT_EQ(flag.setPaths, QStringList{saved.toLocalFile()});
+}
+
+TEST_F(DocumentTest, FinishFileReadsTheStoredNameAsTheDesktopShowsIt) {
+    const struct {
+        const char* title;
+        const char* stored;
+        bool found;
+    } cases[] = {
+        {"2024/04/06 vs A", "2024:04:06 vs A.mov", true},
+        {"2024/04/06 vs A", "2024/04/06 vs A.mov", false}, // a folder, not this name
+        {"a:b", "a:b.mov", false},
+        {"Match A", "Match A.b.mov", false},
+        {"Match A.b", "Match A.b.mov", true},
+    };
+    window(); // stays open while the document windows come and go
+    for (const auto& c : cases) {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(c.stored)).path());
+        const QUrl saved = file(c.stored);
+        const auto previouslyOpen = ui.documentURLs();
+        Element w = document(saved);
+        EXPECT_EQ(ui.finishFile(c.title, previouslyOpen).has_value(), c.found) << c.stored;
+        tree.remove(w);
+        std::erase(listed, w);
+        tree.set(app, "AXWindows", listed);
+    }
 }
 
 TEST_F(DocumentTest, SeveralNewMatchesAreRefusedAndHidingFailuresPassThrough) {

@@ -116,6 +116,21 @@ TEST_F(SearchTest, FindTestsTablesButNeverLooksInsideThem) {
     EXPECT_EQ(ui.find(w, hasRole("AXButton")), std::nullopt); // inside the table or a sheet
 }
 
+TEST_F(SearchTest, OutlinesAreTablesToBothSearches) {
+    const auto is = [](Element target) {
+        return [target](const Element& e) { return e == target; };
+    };
+    for (const char* grid : {"AXTable", "AXOutline"}) {
+        Element w = tree.node({{"AXRole", text("AXWindow")}});
+        Element t = tree.child(w, {{"AXRole", text(grid)}});
+        Element inside = tree.child(t, {{"AXRole", text("AXRow")}});
+        EXPECT_EQ(ui.walk(w, 0, true), (std::vector<Element>{w, t})) << grid;
+        EXPECT_EQ(ui.walk(w), (std::vector<Element>{w, t, inside})) << grid;
+        EXPECT_EQ(ui.find(w, is(t)), t) << grid;
+        EXPECT_EQ(ui.find(w, is(inside)), std::nullopt) << grid;
+    }
+}
+
 TEST_F(SearchTest, FindHasNoDepthLimitButStopsAfterAThousandTakenEntries) {
     const auto nodes = chain(tree, 1001);
     const auto is = [](Element target) {

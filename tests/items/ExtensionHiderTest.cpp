@@ -61,7 +61,7 @@ TEST_F(ExtensionHider, RefusesWhatIsNotAnExistingFileWithAnExtension) {
     flag.readBack = true;
     for (const QUrl& url :
          {QUrl("https://example.com/a.mov"), QUrl::fromLocalFile(dir.filePath("missing.mov")),
-          file("noext"), file("trailingdot.")})
+          file("noext"), file("trailingdot."), file(".hidden")})
         expectError([&] { hideDownloadedExtension(url, flag); }, "Pelorin.Files", 1, cannotConfirm);
     EXPECT_EQ(flag.sets, 0);
 }

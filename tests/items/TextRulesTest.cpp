@@ -31,6 +31,10 @@ TEST(NormalizedLibraryTitle, RemovesOnlyATrailingClipCountThenComposesAndTrims) 
         {"Match A (3 clips) ", "Match A (3 clips)"},
         {"  Match A  ", "Match A"},
         {decomposedGa + "ame (2 clips)", u"がame"_qs},
+        // "プ" stored as "フ" + U+309A, as file names may hold it.
+        {u"Match A（3 クリッ\u30D5\u309A）"_qs, "Match A"},
+        {u"Match A（3 クリッ\u30D5\u309A）"_qs, normalizedLibraryTitle(u"Match A"_qs)},
+        {u"Cafe\u0301 (3 clips)"_qs, u"Café"_qs},
         {"MATCH a", "MATCH a"},
     };
     for (const auto& c : cases)
@@ -86,8 +90,9 @@ TEST(LibraryFilm, SameCellsUpToSurroundingSpaceGiveTheSameId) {
 }
 
 TEST(IsDownloadLabel, AcceptsExactlyTheTwoWordsAnyCaseTrimmed) {
-    for (const QString& yes : {u" Download "_qs, u"DOWNLOAD"_qs, u"download"_qs, u"ダウンロード"_qs,
-                               u"\u3000ダウンロード\n"_qs})
+    for (const QString& yes :
+         {u" Download "_qs, u"DOWNLOAD"_qs, u"download"_qs, u"ダウンロード"_qs,
+          u"\u3000ダウンロード\n"_qs, u"\u30BF\u3099ウンロ\u30FC\u30C8\u3099"_qs})
         EXPECT_TRUE(isDownloadLabel(yes)) << yes.toStdString();
     for (const QString& no :
          {u"Downloads"_qs, u"Download…"_qs, u"ダウンロード中"_qs, u""_qs, u"Down load"_qs})

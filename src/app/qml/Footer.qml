@@ -13,7 +13,8 @@ RowLayout {
     spacing: 8
 
     Text {
-        text: "v0.2.0"
+        objectName: "versionText"
+        text: "v" + Qt.application.version
         font.pixelSize: 12
         color: Brand.gold
     }

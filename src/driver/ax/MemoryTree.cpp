@@ -1,5 +1,8 @@
 #include "MemoryTree.h"
 
+#include "BoundedLog.h"
+#include "Names.h"
+
 #include <chrono>
 #include <thread>
 
@@ -17,8 +20,8 @@ struct MemoryTree::Slot {
 };
 
 struct MemoryTree::Node {
-    bool alive = true;
     std::vector<Slot> attributes;
+    QHash<QString, int> reads; // copyAttributeValue requests by attribute
     std::vector<std::pair<QString, std::shared_ptr<const ActionHook>>> actions;
     ErrorCode namesError = success;
     ErrorCode pidError = success;
@@ -32,10 +35,10 @@ MemoryTree::~MemoryTree() = default;
 // ---- internals ----------------------------------------------------------------------------
 
 MemoryTree::Node* MemoryTree::find(const Element& element) {
-    if (element.owner() != this || element.token() == 0 || element.token() > nodes_.size())
+    if (element.owner() != this)
         return nullptr;
-    Node* node = nodes_[element.token() - 1].get();
-    return node->alive ? node : nullptr;
+    const auto found = nodes_.find(element.token());
+    return found == nodes_.end() ? nullptr : found->second.get();
 }
 
 const MemoryTree::Node* MemoryTree::find(const Element& element) const {
@@ -84,8 +87,9 @@ Element MemoryTree::node(Attributes attributes) {
     for (auto& [name, value] : attributes)
         node->attributes.push_back(Slot{name, std::move(value), true, success, 0, false, {}, {}});
     Lock lock(mutex_);
-    nodes_.push_back(std::move(node));
-    return Element(this, nodes_.size());
+    const std::uint64_t token = ++lastToken_;
+    nodes_.emplace(token, std::move(node));
+    return Element(this, token);
 }
 
 Element MemoryTree::child(const Element& parent, Attributes attributes) {
@@ -110,12 +114,12 @@ void MemoryTree::unset(const Element& element, const QString& attribute) {
 }
 
 void MemoryTree::setChildren(const Element& parent, std::vector<Element> children) {
-    set(parent, QStringLiteral("AXChildren"), std::move(children));
+    set(parent, ax::attr::children, std::move(children));
 }
 
 void MemoryTree::appendChild(const Element& parent, const Element& child) {
     Lock lock(mutex_);
-    Slot& s = slot(at(parent), QStringLiteral("AXChildren"));
+    Slot& s = slot(at(parent), ax::attr::children);
     if (!std::holds_alternative<std::vector<Element>>(s.value))
         s.value = std::vector<Element>{};
     std::get<std::vector<Element>>(s.value).push_back(child);
@@ -124,7 +128,10 @@ void MemoryTree::appendChild(const Element& parent, const Element& child) {
 
 void MemoryTree::remove(const Element& element) {
     Lock lock(mutex_);
-    at(element).alive = false;
+    at(element);
+    nodes_.erase(element.token());
+    for (auto it = applications_.begin(); it != applications_.end();)
+        it = it.value() == element ? applications_.erase(it) : std::next(it);
 }
 
 Value MemoryTree::peek(const Element& element, const QString& attribute) const {
@@ -135,7 +142,7 @@ Value MemoryTree::peek(const Element& element, const QString& attribute) const {
 }
 
 std::vector<Element> MemoryTree::childrenOf(const Element& parent) const {
-    Value value = peek(parent, QStringLiteral("AXChildren"));
+    Value value = peek(parent, ax::attr::children);
     auto* list = std::get_if<std::vector<Element>>(&value);
     return list ? *list : std::vector<Element>{};
 }
@@ -276,7 +283,8 @@ int MemoryTree::reads(const QString& attribute) const {
 
 int MemoryTree::reads(const Element& element, const QString& attribute) const {
     Lock lock(mutex_);
-    return readsByElement_.value({element.token(), attribute});
+    const Node* node = find(element);
+    return node ? node->reads.value(attribute) : 0;
 }
 
 std::vector<std::pair<Element, QString>> MemoryTree::actionLog() const {
@@ -293,7 +301,8 @@ void MemoryTree::resetCounters() {
     Lock lock(mutex_);
     requests_ = {};
     readsByName_.clear();
-    readsByElement_.clear();
+    for (auto& [token, node] : nodes_)
+        node->reads.clear();
     actionLog_.clear();
     setLog_.clear();
     virtualDelay_ = 0;
@@ -342,8 +351,9 @@ Reading MemoryTree::copyAttributeValue(const Element& element, const QString& at
     Lock lock(mutex_);
     count(Op::copyAttributeValue);
     ++readsByName_[attribute];
-    ++readsByElement_[{element.token(), attribute}];
-    const Node* node = find(element);
+    Node* node = find(element);
+    if (node)
+        ++node->reads[attribute];
     if (!node) {
         delay(lock, requestDelay_);
         return {errorInvalidElement, {}};
@@ -405,7 +415,7 @@ ErrorCode MemoryTree::setAttributeValue(const Element& element, const QString& a
                                         const Value& value) {
     Lock lock(mutex_);
     count(Op::setAttributeValue);
-    setLog_.emplace_back(element, attribute);
+    appendBounded(setLog_, std::pair(element, attribute), logLimit);
     Node* node = find(element);
     if (!node) {
         delay(lock, requestDelay_);
@@ -426,7 +436,7 @@ ErrorCode MemoryTree::setAttributeValue(const Element& element, const QString& a
 ErrorCode MemoryTree::performAction(const Element& element, const QString& action) {
     Lock lock(mutex_);
     count(Op::performAction);
-    actionLog_.emplace_back(element, action);
+    appendBounded(actionLog_, std::pair(element, action), logLimit);
     const Node* node = find(element);
     if (!node) {
         delay(lock, requestDelay_);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace ax {
@@ -75,13 +76,15 @@ public:
     void unset(const Element& element, const QString& attribute);
     void setChildren(const Element& parent, std::vector<Element> children);
     void appendChild(const Element& parent, const Element& child);
-    // The node stops existing: every request on it gives errorInvalidElement.
+    // The node stops existing and is freed: every request on it gives errorInvalidElement.
+    // Handles are never reused, so a stale one never reaches a newer node.
     void remove(const Element& element);
 
     // The stored value (absent when none), without counting a request.
     Value peek(const Element& element, const QString& attribute) const;
     std::vector<Element> childrenOf(const Element& parent) const;
     bool contains(const Element& element) const;
+    // Live nodes.
     std::size_t size() const;
 
     // ---- faults and hooks -----------------------------------------------------------------
@@ -124,7 +127,9 @@ public:
     // copyAttributeValue requests for this attribute name, on any element.
     int reads(const QString& attribute) const;
     int reads(const Element& element, const QString& attribute) const;
-    // Writes and actions requested, in order (also those that failed).
+    // Writes and actions requested, in order (also those that failed); the most recent
+    // logLimit at least.
+    static constexpr std::size_t logLimit = 4096;
     std::vector<std::pair<Element, QString>> actionLog() const;
     std::vector<std::pair<Element, QString>> setLog() const;
     void resetCounters();
@@ -159,10 +164,10 @@ private:
     void delay(Lock& lock, double seconds);
 
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Node>> nodes_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Node>> nodes_; // live nodes only
+    std::uint64_t lastToken_ = 0;
     std::array<int, static_cast<int>(Op::count_)> requests_{};
     QHash<QString, int> readsByName_;
-    QHash<std::pair<std::uint64_t, QString>, int> readsByElement_;
     std::vector<std::pair<Element, QString>> actionLog_;
     std::vector<std::pair<Element, QString>> setLog_;
     QHash<QString, std::vector<std::int32_t>> running_;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// The accessibility interface's names that the driver asks for and the simulator answers to,
+// spelled once. QStringLiteral keeps them allocation-free; nothing may read them during static
+// initialisation of another translation unit.
+namespace ax {
+
+namespace attr {
+inline const QString role = QStringLiteral("AXRole");
+inline const QString subrole = QStringLiteral("AXSubrole");
+inline const QString identifier = QStringLiteral("AXIdentifier");
+inline const QString title = QStringLiteral("AXTitle");
+inline const QString value = QStringLiteral("AXValue");
+inline const QString minValue = QStringLiteral("AXMinValue");
+inline const QString maxValue = QStringLiteral("AXMaxValue");
+inline const QString description = QStringLiteral("AXDescription");
+inline const QString enabled = QStringLiteral("AXEnabled");
+inline const QString children = QStringLiteral("AXChildren");
+inline const QString windows = QStringLiteral("AXWindows");
+inline const QString focusedWindow = QStringLiteral("AXFocusedWindow");
+inline const QString mainWindow = QStringLiteral("AXMainWindow");
+inline const QString sheets = QStringLiteral("AXSheets");
+inline const QString rows = QStringLiteral("AXRows");
+inline const QString selectedRows = QStringLiteral("AXSelectedRows");
+inline const QString document = QStringLiteral("AXDocument");
+inline const QString url = QStringLiteral("AXURL");
+} // namespace attr
+
+namespace role {
+inline const QString application = QStringLiteral("AXApplication");
+inline const QString menuBar = QStringLiteral("AXMenuBar");
+inline const QString window = QStringLiteral("AXWindow");
+inline const QString sheet = QStringLiteral("AXSheet");
+inline const QString toolbar = QStringLiteral("AXToolbar");
+inline const QString group = QStringLiteral("AXGroup");
+inline const QString scrollArea = QStringLiteral("AXScrollArea");
+inline const QString table = QStringLiteral("AXTable");
+inline const QString outline = QStringLiteral("AXOutline");
+inline const QString column = QStringLiteral("AXColumn");
+inline const QString row = QStringLiteral("AXRow");
+inline const QString cell = QStringLiteral("AXCell");
+inline const QString staticText = QStringLiteral("AXStaticText");
+inline const QString textField = QStringLiteral("AXTextField");
+inline const QString image = QStringLiteral("AXImage");
+inline const QString button = QStringLiteral("AXButton");
+inline const QString popUpButton = QStringLiteral("AXPopUpButton");
+inline const QString progressIndicator = QStringLiteral("AXProgressIndicator");
+} // namespace role
+
+namespace subrole {
+inline const QString tableRow = QStringLiteral("AXTableRow");
+inline const QString tableHeaderView = QStringLiteral("AXTableHeaderView");
+} // namespace subrole
+
+namespace action {
+inline const QString press = QStringLiteral("AXPress");
+} // namespace action
+
+// Whether elements of this role hold a data grid whose contents the searches never enter.
+inline bool isTableRole(const QString& r) {
+    return r == role::table || r == role::outline;
+}
+
+} // namespace ax
