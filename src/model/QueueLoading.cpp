@@ -53,6 +53,7 @@ void QueueModel::applyLoad(const LoadOutcome& outcome) {
 }
 
 void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
+    const Batch batch(*this);
     QHash<QString, const Film*> previous;
     // Inserted back to front, so that of repeated ids the first in list order wins.
     for (auto it = films_.crbegin(); it != films_.crend(); ++it)

@@ -49,7 +49,37 @@ void QueueModel::restore() {
 }
 
 void QueueModel::persist() {
+    if (batchDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
     writeFileAtomically(historyPath_, encodeFilms(films_));
+}
+
+QueueModel::Batch::Batch(QueueModel& model)
+    : model_(model) {
+    ++model_.batchDepth_;
+}
+
+QueueModel::Batch::~Batch() {
+    if (--model_.batchDepth_ > 0)
+        return;
+    if (std::exchange(model_.savePending_, false))
+        model_.persist();
+    if (std::exchange(model_.filmsDirty_, false)) {
+        emit model_.filmsChanged();
+        emit model_.derivedChanged();
+    }
+}
+
+// A tick or a status changed: one notification per operation.
+void QueueModel::filmsEdited() {
+    if (batchDepth_ > 0) {
+        filmsDirty_ = true;
+        return;
+    }
+    emit filmsChanged();
+    emit derivedChanged();
 }
 
 int QueueModel::selectedCount() const {
@@ -80,12 +110,23 @@ QString QueueModel::guidance() const {
 FilmList QueueModel::visible() const {
     if (query_.isEmpty())
         return films_;
-    const TitleSearch search(query_);
+    const QLocale locale;
+    if (!TitleSearch::sameFolding(locale, foldedLocale_))
+        refoldTitles();
+    const TitleSearch search(query_, locale);
     FilmList shown;
-    for (const Film& f : films_)
-        if (search.matches(f.title))
-            shown.append(f);
+    for (qsizetype i = 0; i < films_.size(); ++i)
+        if (search.matchesFolded(foldedTitles_[i]))
+            shown.append(films_[i]);
     return shown;
+}
+
+void QueueModel::refoldTitles() const {
+    foldedLocale_ = QLocale();
+    foldedTitles_.clear();
+    foldedTitles_.reserve(films_.size());
+    for (const Film& f : films_)
+        foldedTitles_.append(TitleSearch::fold(f.title, foldedLocale_));
 }
 
 Film* QueueModel::first(const QString& id) {
@@ -105,12 +146,12 @@ void QueueModel::select(const QString& id, bool selected) {
     if (!film)
         return;
     film->selected = selected;
-    emit filmsChanged();
-    emit derivedChanged();
+    filmsEdited();
     persist();
 }
 
 void QueueModel::selectVisible(bool selected) {
+    const Batch batch(*this);
     for (const Film& f : visible())
         select(f.id, selected);
 }
@@ -118,7 +159,7 @@ void QueueModel::selectVisible(bool selected) {
 void QueueModel::status(const QString& id, const QString& text) {
     if (Film* film = first(id)) {
         film->status = text;
-        emit filmsChanged();
+        filmsEdited();
     }
     persist();
 }
@@ -127,6 +168,7 @@ void QueueModel::status(const QString& id, const QString& text) {
 
 void QueueModel::setFilms(FilmList films) {
     films_ = std::move(films);
+    refoldTitles();
     emit filmsChanged();
     emit derivedChanged();
 }

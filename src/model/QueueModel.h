@@ -6,6 +6,7 @@
 #include "SCUI.h"
 
 #include <QFuture>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -100,7 +101,22 @@ signals:
     void derivedChanged();
 
 private:
+    // Within an operation, saves and list notifications are held back and happen once, when
+    // the outermost operation ends (before control returns to the event loop).
+    class Batch {
+    public:
+        explicit Batch(QueueModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QueueModel& model_;
+    };
+
     void restore();
+    void filmsEdited();
+    void refoldTitles() const;
     void setFilms(FilmList films);
     void setTeam(const QString& v);
     void setMessage(const QString& v);
@@ -154,6 +170,12 @@ private:
     bool completing_ = false;
     SCUI::UrlSet previouslyOpen_;
     bool tickQueued_ = false;
+    int batchDepth_ = 0;
+    bool savePending_ = false;
+    bool filmsDirty_ = false;
+    // Each title folded for the search once, when the list changes.
+    mutable QStringList foldedTitles_;
+    mutable QLocale foldedLocale_;
     QFuture<void> loadTask_;
 };
 

@@ -19,6 +19,7 @@ double QueueModel::since(TimePoint t) const {
 void QueueModel::tick() {
     if (!running_ || !current_)
         return;
+    const Batch batch(*this);
     try {
         const SCUI::Progress p = driver_.progress();
         if (completing_)
@@ -102,8 +103,7 @@ void QueueModel::finishCurrent() {
     status(id, status::finished);
     if (Film* film = first(id)) {
         film->selected = false;
-        emit filmsChanged();
-        emit derivedChanged();
+        filmsEdited();
     }
     current_.reset();
     persist();

@@ -17,6 +17,7 @@ void QueueModel::start() {
         return;
     }
 
+    const Batch batch(*this);
     queue_.clear();
     for (const Film& f : films_)
         if (f.selected)
@@ -67,6 +68,7 @@ void QueueModel::next() {
 }
 
 void QueueModel::halt(const QString& reason) {
+    const Batch batch(*this);
     stopTimer();
     setRunning(false);
     if (current_)
