@@ -13,7 +13,7 @@ void QueueModel::allow() {
 }
 
 void QueueModel::load() {
-    if (running_ || loading_ || installing())
+    if (running_ || loading_ || starting_ || installing())
         return;
     setLoading(true);
     setLoaded(false);

@@ -19,13 +19,16 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, Q
     , team_(texts::initialTeam)
     , message_(texts::initialMessage)
     , began_(clock.now())
-    , lastChange_(began_) {
+    , lastChange_(began_)
+    , driverThread_(std::make_unique<DriverThread>()) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
     restore();
 }
 
 QueueModel::~QueueModel() {
+    // Joined first, while the model can still take (and drop) what the call under way returns.
+    driverThread_.reset();
     // A load still reading Sportscode must not outlive the platform it reads through.
     loadTask_.waitForFinished();
 }
@@ -130,9 +133,18 @@ void QueueModel::refoldTitles() const {
 }
 
 Film* QueueModel::first(const QString& id) {
-    const auto it =
-        std::find_if(films_.begin(), films_.end(), [&](const Film& f) { return f.id == id; });
+    const auto it = std::find_if(films_.begin(), films_.end(),
+                                 [&](const Film& f) { return idKey(f.id) == idKey(id); });
     return it == films_.end() ? nullptr : &*it;
+}
+
+QHash<QString, qsizetype> QueueModel::firstIndexes() const {
+    QHash<QString, qsizetype> firsts;
+    firsts.reserve(films_.size());
+    // Back to front, so that of repeated ids the first in list order wins.
+    for (qsizetype i = films_.size() - 1; i >= 0; --i)
+        firsts.insert(idKey(films_[i].id), i);
+    return firsts;
 }
 
 bool QueueModel::installing() const {
@@ -150,10 +162,19 @@ void QueueModel::select(const QString& id, bool selected) {
     persist();
 }
 
+// As select() for each visible item in turn (the first item of each id changes), with one
+// save and one notification; the guards of select() hold for the whole call.
 void QueueModel::selectVisible(bool selected) {
-    const Batch batch(*this);
-    for (const Film& f : visible())
-        select(f.id, selected);
+    if (running_ || !loaded_)
+        return;
+    const FilmList shown = visible();
+    if (shown.isEmpty())
+        return;
+    const auto firsts = firstIndexes();
+    for (const Film& f : shown)
+        films_[firsts.value(idKey(f.id))].selected = selected;
+    filmsEdited();
+    persist();
 }
 
 void QueueModel::status(const QString& id, const QString& text) {
@@ -219,6 +240,13 @@ void QueueModel::setLoaded(bool v) {
     loaded_ = v;
     emit loadedChanged();
     emit derivedChanged();
+}
+
+void QueueModel::setStarting(bool v) {
+    if (starting_ == v)
+        return;
+    starting_ = v;
+    emit startingChanged();
 }
 
 void QueueModel::setLoading(bool v) {
