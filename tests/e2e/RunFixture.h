@@ -124,7 +124,7 @@ protected:
     }
 
     const pelorin::Film& film(const QString& id) const {
-        for (const auto& f : model->films())
+        for (const auto& f : model.get()->films())
             if (f.id == id)
                 return f;
         throw std::out_of_range(id.toStdString());
@@ -132,13 +132,13 @@ protected:
 
     QStringList statuses() const {
         QStringList out;
-        for (const auto& f : model->films())
+        for (const auto& f : model.get()->films())
             out << f.status;
         return out;
     }
 
     std::optional<pelorin::FilmList> saved() const {
-        QFile f(model->historyPath());
+        QFile f(model.get()->historyPath());
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
         return pelorin::decodeFilms(f.readAll());

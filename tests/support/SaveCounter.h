@@ -9,14 +9,16 @@
 #include <unistd.h>
 
 // Counts the times a file was replaced by renaming a new copy over it (each atomic save
-// does that once), from construction to each call of count().
+// does that once), from construction to each call of count(). The renames are counted by their
+// sources, the save's uniquely named temporaries, because the kernel merges repeated identical
+// events on the target's name.
 class SaveCounter {
 public:
     explicit SaveCounter(const QString& path)
-        : name_(QFile::encodeName(QFileInfo(path).fileName()))
+        : prefix_("." + QFile::encodeName(QFileInfo(path).fileName()) + ".tmp-")
         , fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         inotify_add_watch(fd_, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          IN_MOVED_TO);
+                          IN_MOVED_FROM);
     }
     ~SaveCounter() { ::close(fd_); }
     SaveCounter(const SaveCounter&) = delete;
@@ -27,7 +29,7 @@ public:
         for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && name_ == event->name)
+                if (event->len > 0 && QByteArray(event->name).startsWith(prefix_))
                     ++count_;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -36,7 +38,7 @@ public:
     }
 
 private:
-    QByteArray name_;
+    QByteArray prefix_;
     int fd_;
     int count_ = 0;
 };
