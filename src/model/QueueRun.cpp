@@ -21,6 +21,8 @@ void QueueModel::start() {
                   [this, refuse](const SCUI::Progress& sheet) {
                       if (sheet.exists || sheet.alert)
                           return refuse(texts::closeSheetsFirst);
+                      if (installing()) // an update began to install meanwhile
+                          return setStarting(false);
                       beginRun();
                   },
                   refuse);
