@@ -22,7 +22,8 @@
 namespace pelorin {
 
 // The one model behind the window: the item list and its saved copy, loading the list from
-// Sportscode, ticks and statuses, and the timer-driven run. Main thread only.
+// Sportscode, ticks and statuses, and the timer-driven run. Its state lives on the main
+// thread and changes only there; the run's driver calls execute on its driver thread.
 class QueueModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int filmCount READ filmCount NOTIFY filmsChanged)
