@@ -1,4 +1,6 @@
+#include "Median.h"
 #include "QueueModel.h"
+#include "SaveCounter.h"
 #include "Sportscode.h"
 
 #include <QCoreApplication>
@@ -81,5 +83,174 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+// Heartbeats on the main thread every millisecond while `until` is false; gives the longest
+// gap between two of them, in milliseconds. `step` runs between heartbeats.
+template <class Until, class Step> double longestGapMs(Until until, Step step) {
+    QElapsedTimer sinceBeat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceBeat.nsecsElapsed());
+        sinceBeat.restart();
+        step();
+    });
+    sinceBeat.start();
+    heartbeat.start();
+    while (!until())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return double(longest) / 1e6;
+}
 
+void loadModel(QueueModel& model) {
+    model.load();
+    while (model.loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void settleModel(QueueModel& model) {
+    while (model.pendingDriverCalls() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// selectVisible(true) and start() on a list of 10,000 items: wall time and saves of each.
+// start() is measured from the call until the first item's download was asked for; its
+// longest main-thread gap is what the window would feel.
+void BM_BulkOperations10000(benchmark::State& state) {
+    QTemporaryDir data, downloads;
+    ManualClock clock;
+    sim::Sportscode app(clock, downloads.path());
+    addLibrary(app, 10000);
+    QueueModel model(SCUI(app.platform()), clock, data.path());
+    loadModel(model);
+    std::vector<double> selectMs;
+    int selectSaves = 0;
+    for (auto _ : state) {
+        SaveCounter saves(model.historyPath());
+        selectMs.push_back(millisecondsOf([&] { model.selectVisible(true); }));
+        selectSaves = saves.count();
+        state.PauseTiming();
+        model.selectVisible(false);
+        state.ResumeTiming();
+    }
+    model.selectVisible(true);
+    SaveCounter saves(model.historyPath());
+    QElapsedTimer wall;
+    wall.start();
+    model.start();
+    const double gap = longestGapMs([&] { return model.pendingDriverCalls() == 0; }, [] {});
+    state.counters["selectVisible_ms"] = median(selectMs);
+    state.counters["selectVisible_saves"] = selectSaves;
+    state.counters["start_ms"] = double(wall.nsecsElapsed()) / 1e6;
+    state.counters["start_saves"] = saves.count();
+    state.counters["start_longest_gap_ms"] = gap;
+    if (!model.running())
+        state.SkipWithError("the run did not start");
+    model.halt(u"ユーザー操作により停止。"_qs);
+}
+BENCHMARK(BM_BulkOperations10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A run of 20 items against an application whose every request takes `delay` seconds of real
+// time. Ticks follow each other as fast as the driver allows (not every 1.5 s), so the run is
+// short; the figures are the longest main-thread gap and the time a stop takes to end the run.
+struct SlowRun {
+    QTemporaryDir data, downloads;
+    SystemClock clock;
+    sim::Sportscode app{clock, downloads.path()};
+    std::unique_ptr<QueueModel> model;
+
+    SlowRun() {
+        for (int i = 0; i < 20; ++i) {
+            sim::Item item(QString("Match %1").arg(i), "2024/05/01");
+            item.seconds = 0.05;
+            app.addItem(item);
+        }
+        model = std::make_unique<QueueModel>(SCUI(app.platform()), clock, data.path());
+        loadModel(*model);
+        model->selectVisible(true);
+    }
+    void setDelay(double seconds) {
+        app.tree().setRequestDelay(seconds);
+        app.tree().setRealDelays(seconds > 0);
+    }
+    // Ticks whenever no driver call is out, for at most `seconds`.
+    double runFor(double seconds) {
+        QElapsedTimer wall;
+        wall.start();
+        return longestGapMs(
+            [&] {
+                return (!model->running() && !model->starting()) ||
+                       wall.nsecsElapsed() > qint64(seconds * 1e9);
+            },
+            [&] {
+                if (model->pendingDriverCalls() == 0)
+                    model->tick();
+            });
+    }
+    // The longest gap with nothing to do: what the machine itself adds to the figures.
+    double idleGapMs(double seconds) {
+        QElapsedTimer wall;
+        wall.start();
+        return longestGapMs([&] { return wall.nsecsElapsed() > qint64(seconds * 1e9); }, [] {});
+    }
+    // From the stop button's call to running == false, with a driver call under way.
+    double stopMs() {
+        while (model->pendingDriverCalls() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QElapsedTimer stop;
+        stop.start();
+        model->halt(u"ユーザー操作により停止。"_qs);
+        if (model->running())
+            return -1;
+        return double(stop.nsecsElapsed()) / 1e6;
+    }
+};
+
+void BM_RunWithRealDelays(benchmark::State& state) {
+    SlowRun run;
+    run.setDelay(0.001);
+    double gap = 0, stop = 0, idle = 0;
+    int finished = 0;
+    for (auto _ : state) {
+        idle = run.idleGapMs(2);
+        run.model->start();
+        gap = run.runFor(120);
+        for (const Film& f : run.model->films())
+            finished += f.status == u"完了・拡張子非表示"_qs;
+        run.model->selectVisible(true);
+        run.model->start();
+        run.runFor(0.5);
+        stop = run.stopMs();
+    }
+    state.counters["longest_gap_ms"] = gap;
+    state.counters["stop_ms"] = stop;
+    state.counters["idle_gap_ms"] = idle;
+    state.counters["finished"] = finished;
+    state.counters["requests"] = double(run.app.tree().totalRequests());
+}
+BENCHMARK(BM_RunWithRealDelays)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The application stops answering in the middle of a run: every request waits its full
+// two-second time-out.
+void BM_RunWhenSportscodeDoesNotAnswer(benchmark::State& state) {
+    SlowRun run;
+    double gap = 0, stop = 0, idle = 0;
+    for (auto _ : state) {
+        idle = run.idleGapMs(2);
+        run.model->start();
+        settleModel(*run.model);
+        run.setDelay(2.0);
+        gap = run.runFor(6);
+        stop = run.stopMs();
+        run.setDelay(0); // lets the call under way end, so that quitting joins soon
+    }
+    state.counters["longest_gap_ms"] = gap;
+    state.counters["stop_ms"] = stop;
+    state.counters["idle_gap_ms"] = idle;
+}
+BENCHMARK(BM_RunWhenSportscodeDoesNotAnswer)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+} // namespace

@@ -7,19 +7,90 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string utf8(const QString& s) {
-    return s.toStdString();
+constexpr char hexDigits[] = "0123456789abcdef";
+
+void appendEscapedAscii(QByteArray& out, char16_t c) {
+    switch (c) {
+    case u'"':
+        out.append("\\\"", 2);
+        return;
+    case u'\\':
+        out.append("\\\\", 2);
+        return;
+    case u'\b':
+        out.append("\\b", 2);
+        return;
+    case u'\f':
+        out.append("\\f", 2);
+        return;
+    case u'\n':
+        out.append("\\n", 2);
+        return;
+    case u'\r':
+        out.append("\\r", 2);
+        return;
+    case u'\t':
+        out.append("\\t", 2);
+        return;
+    default:
+        if (c < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', hexDigits[c >> 4], hexDigits[c & 0xF]};
+            out.append(escaped, sizeof escaped);
+        } else {
+            out.append(char(c));
+        }
+    }
 }
 
-Json encodeFilm(const Film& f) {
-    Json object = Json::object();
-    object["id"] = utf8(f.id);
-    object["title"] = utf8(f.title);
-    object["date"] = utf8(f.date);
-    object["kind"] = utf8(f.kind);
-    object["selected"] = f.selected;
-    object["status"] = utf8(f.status);
-    return object;
+void appendCodePoint(QByteArray& out, char32_t c) {
+    if (c < 0x800) {
+        const char bytes[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        out.append(bytes, 2);
+    } else if (c < 0x10000) {
+        const char bytes[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
+                              char(0x80 | (c & 0x3F))};
+        out.append(bytes, 3);
+    } else {
+        const char bytes[] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
+                              char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        out.append(bytes, 4);
+    }
+}
+
+// A JSON string in UTF-8, escaped as the reader expects; an unpaired surrogate becomes '?',
+// as QString::toUtf8 writes it.
+void appendString(QByteArray& out, QStringView text) {
+    out.append('"');
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            appendEscapedAscii(out, c);
+        } else if (!QChar::isSurrogate(c)) {
+            appendCodePoint(out, c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            appendCodePoint(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+        } else {
+            out.append('?');
+        }
+    }
+    out.append('"');
+}
+
+void appendMember(QByteArray& out, const char* name, const QString& value) {
+    out.append(name);
+    appendString(out, value);
+}
+
+void appendFilm(QByteArray& out, const Film& f) {
+    appendMember(out, "{\"id\":", f.id);
+    appendMember(out, ",\"title\":", f.title);
+    appendMember(out, ",\"date\":", f.date);
+    appendMember(out, ",\"kind\":", f.kind);
+    out.append(f.selected ? ",\"selected\":true" : ",\"selected\":false");
+    appendMember(out, ",\"status\":", f.status);
+    out.append('}');
 }
 
 std::optional<QString> text(const Json& object, const char* name) {
@@ -48,11 +119,21 @@ std::optional<Film> decodeFilm(const Json& object) {
 } // namespace
 
 QByteArray encodeFilms(const FilmList& films) {
-    Json array = Json::array();
+    // Written straight into one buffer, sized for mostly short texts.
+    QByteArray out;
+    qsizetype estimate = 2;
     for (const Film& f : films)
-        array.push_back(encodeFilm(f));
-    const std::string out = array.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(out.data(), qsizetype(out.size()));
+        estimate += 80 + 3 * (f.id.size() + f.title.size() + f.date.size() + f.kind.size() +
+                              f.status.size());
+    out.reserve(estimate);
+    out.append('[');
+    for (qsizetype i = 0; i < films.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendFilm(out, films[i]);
+    }
+    out.append(']');
+    return out;
 }
 
 std::optional<FilmList> decodeFilms(const QByteArray& json) {

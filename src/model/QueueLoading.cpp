@@ -14,7 +14,7 @@ void QueueModel::allow() {
 }
 
 void QueueModel::load() {
-    if (running_ || loading_ || installing())
+    if (running_ || loading_ || starting_ || installing())
         return;
     setLoading(true);
     setLoaded(false);
@@ -54,14 +54,15 @@ void QueueModel::applyLoad(const LoadOutcome& outcome) {
 }
 
 void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
+    const Batch batch(*this);
     QHash<QString, const Film*> previous;
     // Inserted back to front, so that of repeated ids the first in list order wins.
     for (auto it = films_.crbegin(); it != films_.crend(); ++it)
-        previous.insert(nfc(it->id), &*it);
+        previous.insert(idKey(it->id), &*it);
 
     FilmList merged = snapshot.films;
     for (Film& f : merged) {
-        if (const Film* old = previous.value(nfc(f.id))) {
+        if (const Film* old = previous.value(idKey(f.id))) {
             f.selected = old->selected;
             f.status = old->status;
         }

@@ -19,13 +19,16 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, Q
     , team_(texts::initialTeam)
     , message_(texts::initialMessage)
     , began_(clock.now())
-    , lastChange_(began_) {
+    , lastChange_(began_)
+    , driverThread_(std::make_unique<DriverThread>()) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
     restore();
 }
 
 QueueModel::~QueueModel() {
+    // Joined first, while the model can still take (and drop) what the call under way returns.
+    driverThread_.reset();
     // A load still reading Sportscode must not outlive the platform it reads through.
     loadTask_.waitForFinished();
 }
@@ -49,7 +52,37 @@ void QueueModel::restore() {
 }
 
 void QueueModel::persist() {
+    if (batchDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
     writeFileAtomically(historyPath_, encodeFilms(films_));
+}
+
+QueueModel::Batch::Batch(QueueModel& model)
+    : model_(model) {
+    ++model_.batchDepth_;
+}
+
+QueueModel::Batch::~Batch() {
+    if (--model_.batchDepth_ > 0)
+        return;
+    if (std::exchange(model_.savePending_, false))
+        model_.persist();
+    if (std::exchange(model_.filmsDirty_, false)) {
+        emit model_.filmsChanged();
+        emit model_.derivedChanged();
+    }
+}
+
+// A tick or a status changed: one notification per operation.
+void QueueModel::filmsEdited() {
+    if (batchDepth_ > 0) {
+        filmsDirty_ = true;
+        return;
+    }
+    emit filmsChanged();
+    emit derivedChanged();
 }
 
 int QueueModel::selectedCount() const {
@@ -80,18 +113,39 @@ QString QueueModel::guidance() const {
 FilmList QueueModel::visible() const {
     if (query_.isEmpty())
         return films_;
-    const TitleSearch search(query_);
+    const QLocale locale;
+    if (!TitleSearch::sameFolding(locale, foldedLocale_))
+        refoldTitles();
+    const TitleSearch search(query_, locale);
     FilmList shown;
-    for (const Film& f : films_)
-        if (search.matches(f.title))
-            shown.append(f);
+    for (qsizetype i = 0; i < films_.size(); ++i)
+        if (search.matchesFolded(foldedTitles_[i]))
+            shown.append(films_[i]);
     return shown;
 }
 
+void QueueModel::refoldTitles() const {
+    foldedLocale_ = QLocale();
+    foldedTitles_.clear();
+    foldedTitles_.reserve(films_.size());
+    for (const Film& f : films_)
+        foldedTitles_.append(TitleSearch::fold(f.title, foldedLocale_));
+}
+
 Film* QueueModel::first(const QString& id) {
-    const auto it = std::find_if(films_.begin(), films_.end(),
-                                 [&](const Film& f) { return canonicallyEqual(f.id, id); });
+    const auto it = std::find_if(films_.begin(), films_.end(), [&, key = idKey(id)](const Film& f) {
+        return f.id == id || idKey(f.id) == key;
+    });
     return it == films_.end() ? nullptr : &*it;
+}
+
+QHash<QString, qsizetype> QueueModel::firstIndexes() const {
+    QHash<QString, qsizetype> firsts;
+    firsts.reserve(films_.size());
+    // Back to front, so that of repeated ids the first in list order wins.
+    for (qsizetype i = films_.size() - 1; i >= 0; --i)
+        firsts.insert(idKey(films_[i].id), i);
+    return firsts;
 }
 
 bool QueueModel::installing() const {
@@ -105,20 +159,29 @@ void QueueModel::select(const QString& id, bool selected) {
     if (!film)
         return;
     film->selected = selected;
-    emit filmsChanged();
-    emit derivedChanged();
+    filmsEdited();
     persist();
 }
 
+// As select() for each visible item in turn (the first item of each id changes), with one
+// save and one notification; the guards of select() hold for the whole call.
 void QueueModel::selectVisible(bool selected) {
-    for (const Film& f : visible())
-        select(f.id, selected);
+    if (running_ || !loaded_)
+        return;
+    const FilmList shown = visible();
+    if (shown.isEmpty())
+        return;
+    const auto firsts = firstIndexes();
+    for (const Film& f : shown)
+        films_[firsts.value(idKey(f.id))].selected = selected;
+    filmsEdited();
+    persist();
 }
 
 void QueueModel::status(const QString& id, const QString& text) {
     if (Film* film = first(id)) {
         film->status = text;
-        emit filmsChanged();
+        filmsEdited();
     }
     persist();
 }
@@ -127,6 +190,7 @@ void QueueModel::status(const QString& id, const QString& text) {
 
 void QueueModel::setFilms(FilmList films) {
     films_ = std::move(films);
+    refoldTitles();
     emit filmsChanged();
     emit derivedChanged();
 }
@@ -177,6 +241,13 @@ void QueueModel::setLoaded(bool v) {
     loaded_ = v;
     emit loadedChanged();
     emit derivedChanged();
+}
+
+void QueueModel::setStarting(bool v) {
+    if (starting_ == v)
+        return;
+    starting_ = v;
+    emit startingChanged();
 }
 
 void QueueModel::setLoading(bool v) {

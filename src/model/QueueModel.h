@@ -1,23 +1,30 @@
 #pragma once
 
 #include "Clock.h"
+#include "DriverThread.h"
 #include "Film.h"
 #include "InstallGate.h"
 #include "SCUI.h"
+#include "TextRules.h"
 
 #include <QFuture>
+#include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace pelorin {
 
 // The one model behind the window: the item list and its saved copy, loading the list from
-// Sportscode, ticks and statuses, and the timer-driven run. Main thread only.
+// Sportscode, ticks and statuses, and the timer-driven run. Its state lives on the main
+// thread and changes only there; the run's driver calls execute on its driver thread.
 class QueueModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int filmCount READ filmCount NOTIFY filmsChanged)
@@ -32,6 +39,8 @@ class QueueModel : public QObject {
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // start() is reading Sportscode before the run begins: the start button shows it is busy.
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY derivedChanged)
     Q_PROPERTY(int step READ step NOTIFY derivedChanged)
     Q_PROPERTY(QString guidance READ guidance NOTIFY derivedChanged)
@@ -59,6 +68,10 @@ public:
     QString warning() const { return warning_; }
     bool loaded() const { return loaded_; }
     bool loading() const { return loading_; }
+    bool starting() const { return starting_; }
+    // Driver calls posted and not yet come back (dropped ones included); for tests that wait
+    // for the driver thread to fall quiet.
+    int pendingDriverCalls() const { return pendingCalls_; }
 
     void setQuery(const QString& query);
     void setStopAfterCurrent(bool value);
@@ -96,11 +109,27 @@ signals:
     void warningChanged();
     void loadedChanged();
     void loadingChanged();
+    void startingChanged();
     // Any change that may move selectedCount, step or guidance.
     void derivedChanged();
 
 private:
+    // Within an operation, saves and list notifications are held back and happen once, when
+    // the outermost operation ends (before control returns to the event loop).
+    class Batch {
+    public:
+        explicit Batch(QueueModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QueueModel& model_;
+    };
+
     void restore();
+    void filmsEdited();
+    void refoldTitles() const;
     void setFilms(FilmList films);
     void setTeam(const QString& v);
     void setMessage(const QString& v);
@@ -110,8 +139,33 @@ private:
     void setWarning(const QString& v);
     void setLoaded(bool v);
     void setLoading(bool v);
+    void setStarting(bool v);
     bool installing() const;
+    // Ids are equal when canonically equivalent: every id comparison and id-keyed table goes
+    // through this key.
+    static QString idKey(const QString& id) { return nfc(id); }
     Film* first(const QString& id);
+    // For each id, the index of its first item in list order.
+    QHash<QString, qsizetype> firstIndexes() const;
+
+    using Fail = std::function<void(const QString& reason)>;
+    using DriverWork = std::function<std::function<void()>(const SCUI&)>;
+    // Runs `work` on the driver thread and hands its result to `then` back on this thread, or
+    // its failure's text to `fail`; nothing comes back once a halt has intervened.
+    template <class Work, class Then> void call(Work work, Then then, Fail fail) {
+        callDriver(
+            [work = std::move(work),
+             then = std::move(then)](const SCUI& driver) -> std::function<void()> {
+                if constexpr (std::is_void_v<decltype(work(driver))>) {
+                    work(driver);
+                    return then;
+                } else {
+                    return [then, result = work(driver)] { then(result); };
+                }
+            },
+            std::move(fail));
+    }
+    void callDriver(DriverWork work, Fail fail);
 
     struct LoadOutcome {
         std::optional<SCUI::Snapshot> snapshot;
@@ -119,6 +173,8 @@ private:
     };
     void applyLoad(const LoadOutcome& outcome);
     void applySnapshot(const SCUI::Snapshot& snapshot);
+    void beginRun();
+    void prepare(const QString& id, const Film& item);
     void queueTick();
     void startTimer();
     void stopTimer();
@@ -154,6 +210,19 @@ private:
     bool completing_ = false;
     SCUI::UrlSet previouslyOpen_;
     bool tickQueued_ = false;
+    bool starting_ = false;
+    // An operation of the run waits for a driver call; ticks are refused meanwhile.
+    bool busy_ = false;
+    // Moved on by every halt; a driver result from an older generation is dropped.
+    quint64 generation_ = 0;
+    int pendingCalls_ = 0;
+    std::unique_ptr<DriverThread> driverThread_;
+    int batchDepth_ = 0;
+    bool savePending_ = false;
+    bool filmsDirty_ = false;
+    // Each title folded for the search once, when the list changes.
+    mutable QStringList foldedTitles_;
+    mutable QLocale foldedLocale_;
     QFuture<void> loadTask_;
 };
 

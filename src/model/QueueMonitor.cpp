@@ -17,20 +17,16 @@ double QueueModel::since(TimePoint t) const {
 }
 
 void QueueModel::tick() {
-    if (!running_ || !current_)
+    if (!running_ || !current_ || busy_)
         return;
-    try {
-        const SCUI::Progress p = driver_.progress();
-        if (completing_)
-            monitorCompletion(p);
-        else
-            monitorTransfer(p);
-    } catch (const Error& e) {
-        halt(e.description());
-    } catch (const std::exception& e) {
-        // Nothing may escape into the event loop; an unexpected failure still stops the run.
-        halt(QString::fromLocal8Bit(e.what()));
-    }
+    call([](const SCUI& d) { return d.progress(); },
+         [this](const SCUI::Progress& p) {
+             if (completing_)
+                 monitorCompletion(p);
+             else
+                 monitorTransfer(p);
+         },
+         [this](const QString& reason) { halt(reason); });
 }
 
 void QueueModel::monitorTransfer(const SCUI::Progress& p) {
@@ -73,10 +69,13 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
                 halt(texts::checkAfterFetch);
             return;
         }
-        driver_.press(*p.open);
-        completing_ = true;
-        began_ = clock_.now();
-        setMessage(texts::confirmingCompletion);
+        call([open = *p.open](const SCUI& d) { d.press(open); },
+             [this] {
+                 completing_ = true;
+                 began_ = clock_.now();
+                 setMessage(texts::confirmingCompletion);
+             },
+             [this](const QString& reason) { halt(reason); });
         return;
     }
 }
@@ -87,14 +86,21 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
             halt(texts::cannotCloseSheet);
         return;
     }
-    driver_.library();
-    if (!driver_.finishFile(activeTitle_, previouslyOpen_)) {
-        setMessage(texts::waitingForFile);
-        if (since(began_) > completionLimit)
-            halt(texts::fileNotIdentified);
-        return;
-    }
-    finishCurrent();
+    const auto stop = [this](const QString& reason) { halt(reason); };
+    call([](const SCUI& d) { d.library(); },
+         [this, stop] {
+             call([title = activeTitle_, open = previouslyOpen_](
+                      const SCUI& d) { return d.finishFile(title, open).has_value(); },
+                  [this](bool found) {
+                      if (found)
+                          return finishCurrent();
+                      setMessage(texts::waitingForFile);
+                      if (since(began_) > completionLimit)
+                          halt(texts::fileNotIdentified);
+                  },
+                  stop);
+         },
+         stop);
 }
 
 void QueueModel::finishCurrent() {
@@ -102,8 +108,7 @@ void QueueModel::finishCurrent() {
     status(id, status::finished);
     if (Film* film = first(id)) {
         film->selected = false;
-        emit filmsChanged();
-        emit derivedChanged();
+        filmsEdited();
     }
     current_.reset();
     persist();

@@ -3,26 +3,47 @@
 
 namespace pelorin {
 
+// start() reads Sportscode on the driver thread; until its checks come back, `starting` refuses
+// a second start, a load and a tick as `running` would.
 void QueueModel::start() {
-    if (running_ || loading_ || installing() || !loaded_ || selectedCount() == 0)
+    if (running_ || loading_ || starting_ || installing() || !loaded_ || selectedCount() == 0)
         return;
-    try {
-        if (!canonicallyEqual(driver_.team(driver_.library()), team_))
-            throw SCError(texts::reloadList);
-        const SCUI::Progress sheet = driver_.progress();
-        if (sheet.exists || sheet.alert)
-            throw SCError(texts::closeSheetsFirst);
-    } catch (const Error& e) {
-        setMessage(e.description());
-        return;
-    }
+    setStarting(true);
+    const auto refuse = [this](const QString& reason) {
+        setMessage(reason);
+        setStarting(false);
+    };
+    call([](const SCUI& d) { return d.team(d.library()); },
+         [this, refuse](const QString& shownTeam) {
+             if (!canonicallyEqual(shownTeam, team_))
+                 return refuse(texts::reloadList);
+             call([](const SCUI& d) { return d.progress(); },
+                  [this, refuse](const SCUI::Progress& sheet) {
+                      if (sheet.exists || sheet.alert)
+                          return refuse(texts::closeSheetsFirst);
+                      if (installing()) // an update began to install meanwhile
+                          return setStarting(false);
+                      beginRun();
+                  },
+                  refuse);
+         },
+         refuse);
+}
 
+void QueueModel::beginRun() {
+    setStarting(false);
     queue_.clear();
-    for (const Film& f : films_)
+    for (const Film& f : std::as_const(films_))
         if (f.selected)
             queue_.append(f.id);
+    // Each queued item's status as status() would set it, with one save and one notification.
+    const auto firsts = firstIndexes();
     for (const QString& id : std::as_const(queue_))
-        status(id, status::queued);
+        films_[firsts.value(idKey(id))].status = status::queued;
+    if (!queue_.isEmpty()) {
+        filmsEdited();
+        persist();
+    }
     setRunning(true);
     setStopAfterCurrent(false);
     startTimer();
@@ -43,30 +64,44 @@ void QueueModel::next() {
         halt(texts::itemMissing);
         return;
     }
-    try {
-        const SCUI::Progress sheet = driver_.progress();
-        if (sheet.exists || sheet.alert)
-            throw SCError(texts::sheetStillOpen);
-
-        const Film item = *film;
-        current_ = id;
-        setActiveTitle(item.title);
-        setProgress(0);
-        sawProgress_ = false;
-        completing_ = false;
-        began_ = lastChange_ = clock_.now();
-        lastProgress_ = -1.0;
-        previouslyOpen_ = driver_.documentURLs();
-        driver_.start(item, team_);
-    } catch (const Error& e) {
-        halt(e.description());
-        return;
-    }
-    status(id, status::fetching);
-    setMessage(texts::waitingForStart);
+    const auto stop = [this](const QString& reason) { halt(reason); };
+    call([](const SCUI& d) { return d.progress(); },
+         [this, id, item = *film, stop](const SCUI::Progress& sheet) {
+             if (sheet.exists || sheet.alert)
+                 return halt(texts::sheetStillOpen);
+             prepare(id, item);
+             call([](const SCUI& d) { return d.documentURLs(); },
+                  [this, id, item, stop](const SCUI::UrlSet& open) {
+                      previouslyOpen_ = open;
+                      call([item, team = team_](const SCUI& d) { d.start(item, team); },
+                           [this, id] {
+                               status(id, status::fetching);
+                               setMessage(texts::waitingForStart);
+                           },
+                           stop);
+                  },
+                  stop);
+         },
+         stop);
 }
 
+void QueueModel::prepare(const QString& id, const Film& item) {
+    current_ = id;
+    setActiveTitle(item.title);
+    setProgress(0);
+    sawProgress_ = false;
+    completing_ = false;
+    began_ = lastChange_ = clock_.now();
+    lastProgress_ = -1.0;
+}
+
+// Takes effect at once, also while a driver call is under way: that call cannot be
+// cancelled, but its result is dropped when it comes back.
 void QueueModel::halt(const QString& reason) {
+    const Batch batch(*this);
+    ++generation_;
+    busy_ = false;
+    setStarting(false);
     stopTimer();
     setRunning(false);
     if (current_)
@@ -91,7 +126,7 @@ void QueueModel::stopTimer() {
 }
 
 void QueueModel::queueTick() {
-    if (tickQueued_)
+    if (tickQueued_ || busy_)
         return;
     tickQueued_ = true;
     QMetaObject::invokeMethod(
@@ -101,6 +136,47 @@ void QueueModel::queueTick() {
             tick();
         },
         Qt::QueuedConnection);
+}
+
+void QueueModel::callDriver(DriverWork work, Fail fail) {
+    busy_ = true;
+    ++pendingCalls_;
+    driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
+                         generation = generation_]() mutable {
+        std::function<void()> apply;
+        std::optional<QString> failure;
+        try {
+            apply = work(driver);
+        } catch (const Error& e) {
+            failure = e.description();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        // The model outlives this thread (its destructor joins it), so posting to it is safe;
+        // a result still queued when the model goes is discarded with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, apply = std::move(apply), fail = std::move(fail),
+             failure = std::move(failure)] {
+                --pendingCalls_;
+                if (generation != generation_)
+                    return; // the run was halted meanwhile: the late result is dropped
+                busy_ = false;
+                const Batch batch(*this);
+                try {
+                    if (failure)
+                        fail(*failure);
+                    else
+                        apply();
+                } catch (const Error& e) {
+                    halt(e.description());
+                } catch (const std::exception& e) {
+                    // Nothing may escape into the event loop; an unexpected failure still stops.
+                    halt(QString::fromLocal8Bit(e.what()));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace pelorin

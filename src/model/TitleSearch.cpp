@@ -27,22 +27,37 @@ bool insideCharacter(const QString& text, qsizetype index) {
     }
 }
 
-} // namespace
+bool turkic(const QLocale& locale) {
+    return locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
+}
 
-TitleSearch::TitleSearch(const QString& query, const QLocale& locale)
-    : turkic_(locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani)
-    , query_(fold(query)) {}
-
-QString TitleSearch::fold(const QString& text) const {
+QString foldText(const QString& text, bool turkicI) {
     icu::UnicodeString s = toIcu(nfc(text));
-    s.foldCase(turkic_ ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+    s.foldCase(turkicI ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
     return nfc(fromIcu(s));
 }
 
+} // namespace
+
+TitleSearch::TitleSearch(const QString& query, const QLocale& locale)
+    : turkic_(turkic(locale))
+    , query_(foldText(query, turkic_)) {}
+
+QString TitleSearch::fold(const QString& text, const QLocale& locale) {
+    return foldText(text, turkic(locale));
+}
+
+bool TitleSearch::sameFolding(const QLocale& a, const QLocale& b) {
+    return turkic(a) == turkic(b);
+}
+
 bool TitleSearch::matches(const QString& title) const {
+    return matchesFolded(query_.isEmpty() ? title : foldText(title, turkic_));
+}
+
+bool TitleSearch::matchesFolded(const QString& folded) const {
     if (query_.isEmpty())
         return true;
-    const QString folded = fold(title);
     for (qsizetype at = folded.indexOf(query_); at >= 0; at = folded.indexOf(query_, at + 1)) {
         if (!insideCharacter(folded, at) && !insideCharacter(folded, at + query_.size()))
             return true;

@@ -22,6 +22,7 @@ class FakeQueue : public QObject {
     Q_PROPERTY(QString warning MEMBER warning NOTIFY changed)
     Q_PROPERTY(bool loaded MEMBER loaded NOTIFY changed)
     Q_PROPERTY(bool loading MEMBER loading NOTIFY changed)
+    Q_PROPERTY(bool starting MEMBER starting NOTIFY changed)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     Q_PROPERTY(int step MEMBER step NOTIFY changed)
     Q_PROPERTY(QString guidance MEMBER guidance NOTIFY changed)
@@ -37,6 +38,7 @@ public:
     QString warning;
     bool loaded = false;
     bool loading = false;
+    bool starting = false;
     int step = 1;
     QString guidance;
     FilmList films;

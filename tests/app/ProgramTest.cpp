@@ -43,8 +43,12 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
+    // Also lets the run's driver calls come back from their thread.
     void settle() {
         QCoreApplication::processEvents();
+        const QDeadlineTimer deadline(20000);
+        while (app->queue()->pendingDriverCalls() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QQuickTest::qWaitForPolish(window, 1000);
     }
     QQuickItem* item(const QString& name) { return findItem(window->contentItem(), name); }

@@ -37,7 +37,7 @@ protected:
         notifications = std::make_unique<FakeNotifications>(services);
         launcher = std::make_unique<LauncherListener>(services);
         observer = std::make_unique<RunObserver>(
-            *model, DesktopPorts::overDBus(client, client, entry),
+            *model.get(), DesktopPorts::overDBus(client, client, entry),
             RunObserver::Window{[this] { return windowActive; }, [this] { ++raised; }});
     }
 
@@ -198,7 +198,7 @@ TEST_F(RunWithoutABus, TheRunGoesOnAndTheLogSaysSo) {
     const QDBusConnection none =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none");
     ASSERT_FALSE(none.isConnected());
-    RunObserver observer(*model, DesktopPorts::overDBus(none, none, entry), {});
+    RunObserver observer(*model.get(), DesktopPorts::overDBus(none, none, entry), {});
     const QStringList ids = addItems(2);
     load();
     for (const QString& id : ids)

@@ -265,8 +265,7 @@ private:
     QTemporaryDir data_, downloads_;
     ManualClock clock_;
     sim::Sportscode app_{clock_, downloads_.path()};
-    std::unique_ptr<QueueModel> model_ =
-        std::make_unique<QueueModel>(SCUI(app_.platform()), clock_, data_.path());
+    SettledModel model_{std::make_unique<QueueModel>(SCUI(app_.platform()), clock_, data_.path())};
     FilmList before_;
     int eventTick_ = -1;
 };

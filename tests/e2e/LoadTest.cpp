@@ -143,4 +143,19 @@ TEST_F(Load, SelectVisibleTicksOnlyWhatTheSearchShows) {
     EXPECT_EQ(model->selectedCount(), 0);
 }
 
+// Titles are folded for the search once per list; a reload that renames items must be seen.
+TEST_F(Load, TheSearchFollowsTitlesRenamedByAReload) {
+    const QStringList ids = addItems(3);
+    load();
+    model->setQuery(u"ＤＥＲＢＹ"_qs);
+    EXPECT_TRUE(model->visible().isEmpty());
+    app.changeItem(ids[1], simItem(u"ｄｅｒｂｙ day"_qs, "", "", "mov", 4, ids[1]));
+    load();
+    ASSERT_EQ(model->visible().size(), 1);
+    EXPECT_EQ(model->visible()[0].id, ids[1]);
+    model->selectVisible(true);
+    EXPECT_EQ(model->selectedCount(), 1);
+    EXPECT_TRUE(film(ids[1]).selected);
+}
+
 } // namespace

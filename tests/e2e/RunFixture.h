@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A simulated item with all its settings.
@@ -25,6 +25,45 @@ inline sim::Item simItem(const QString& title, const QString& date = {}, const Q
     return item;
 }
 
+// Waits until the driver calls that the model has posted have all come back (or been dropped).
+inline void settle(const pelorin::QueueModel& model) {
+    const QDeadlineTimer deadline(20000);
+    while (model.pendingDriverCalls() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The model as the run's tests use it: every call through `->` returns once the driver work it
+// started has come back, so a test reads the state that the operation left, as the window
+// would see it once the operation is over. model.get() reaches the model without waiting.
+class SettledModel {
+public:
+    class Access {
+    public:
+        explicit Access(pelorin::QueueModel* model)
+            : model_(model) {}
+        ~Access() {
+            if (model_)
+                settle(*model_);
+        }
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+        pelorin::QueueModel* operator->() const { return model_; }
+
+    private:
+        pelorin::QueueModel* model_;
+    };
+
+    SettledModel() = default;
+    explicit SettledModel(std::unique_ptr<pelorin::QueueModel> model)
+        : model_(std::move(model)) {}
+    Access operator->() const { return Access(model_.get()); }
+    pelorin::QueueModel* get() const { return model_.get(); }
+    void reset(std::unique_ptr<pelorin::QueueModel> model = {}) { model_ = std::move(model); }
+
+private:
+    std::unique_ptr<pelorin::QueueModel> model_;
+};
+
 // The real queue model and driver against the simulated application, on a manual clock.
 class RunFixture : public ::testing::Test {
 protected:
@@ -32,15 +71,15 @@ protected:
     QTemporaryDir downloads;
     pelorin::ManualClock clock;
     sim::Sportscode app{clock, downloads.path()};
-    std::unique_ptr<pelorin::QueueModel> model;
+    SettledModel model;
 
     void SetUp() override { restart(); }
 
     // A fresh model over the same saved list, as after a restart of the program.
     void restart() {
         model.reset();
-        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(app.platform()), clock,
-                                                      data.path());
+        model.reset(std::make_unique<pelorin::QueueModel>(pelorin::SCUI(app.platform()), clock,
+                                                          data.path()));
     }
 
     QStringList addItems(int count, double seconds = 4.0) {
@@ -85,7 +124,7 @@ protected:
     }
 
     const pelorin::Film& film(const QString& id) const {
-        for (const auto& f : model->films())
+        for (const auto& f : model.get()->films())
             if (f.id == id)
                 return f;
         throw std::out_of_range(id.toStdString());
@@ -93,13 +132,13 @@ protected:
 
     QStringList statuses() const {
         QStringList out;
-        for (const auto& f : model->films())
+        for (const auto& f : model.get()->films())
             out << f.status;
         return out;
     }
 
     std::optional<pelorin::FilmList> saved() const {
-        QFile f(model->historyPath());
+        QFile f(model.get()->historyPath());
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
         return pelorin::decodeFilms(f.readAll());

@@ -1,6 +1,7 @@
 #include "FilmJson.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace pelorin;
 
@@ -32,6 +33,34 @@ TEST(FilmJson, WritesCompactMembersInOrderAndReadsBack) {
     EXPECT_EQ(decodeFilms(json), films);
     EXPECT_EQ(encodeFilms({}), "[]");
     EXPECT_EQ(decodeFilms("[]"), FilmList{});
+}
+
+// The list is written as a stream; a JSON library's tree of the same records, dumped compact,
+// is the reference for escaping and UTF-8 of every kind of character.
+TEST(FilmJson, TheStreamWritesWhatATreeWouldForEveryCharacter) {
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii.append(QChar(c));
+    const QString texts[] = {ascii,
+                             u"é 試合 \u00A0\u2028\uFFFF"_qs,
+                             u"\U0001F3C9 rugby"_qs,
+                             QString(QChar(0xD800)) + "a" + QChar(0xDC00),
+                             QString("end") + QChar(0xD83C),
+                             {}};
+    FilmList films;
+    nlohmann::ordered_json tree = nlohmann::ordered_json::array();
+    for (const QString& t : texts) {
+        films.append(Film(t, t, t, t, t.size() % 2 == 0, t));
+        nlohmann::ordered_json object;
+        for (const char* name : {"id", "title", "date", "kind"})
+            object[name] = t.toStdString();
+        object["selected"] = t.size() % 2 == 0;
+        object["status"] = t.toStdString();
+        tree.push_back(object);
+    }
+    const std::string expected =
+        tree.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    EXPECT_EQ(encodeFilms(films).toStdString(), expected);
 }
 
 TEST(FilmJson, ReadsMembersInAnyOrderAndIgnoresExtraOnes) {

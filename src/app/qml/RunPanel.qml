@@ -100,7 +100,7 @@ Rectangle {
                 visible: !panel.queue.running
                 primary: true
                 text: "③ ダウンロード開始（" + panel.queue.selectedCount + "件）"
-                enabled: panel.queue.loaded && panel.queue.selectedCount > 0
+                enabled: panel.queue.loaded && panel.queue.selectedCount > 0 && !panel.queue.starting
                 onClicked: panel.queue.start()
             }
             BrandButton {

@@ -1,0 +1,176 @@
+#include "RunFixture.h"
+#include "SaveCounter.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <thread>
+
+using namespace pelorin;
+
+namespace {
+
+const QString queued = QStringLiteral("待機中");
+const QString fetching = QStringLiteral("取得中");
+const QString finished = QStringLiteral("完了・拡張子非表示");
+const QString needsCheck = QStringLiteral("要確認");
+const QString userStop = QStringLiteral("ユーザー操作により停止。");
+
+// The run's driver calls go to their own thread. A hook in the simulator holds one call there
+// until the test lets it go; meanwhile the test touches only the model (the simulator is
+// locked by the held call).
+class RunThread : public RunFixture {
+protected:
+    QStringList ids;
+    QSemaphore entered, gate;
+
+    void prepare(int count) {
+        ids = addItems(count);
+        load();
+        for (const QString& id : ids)
+            model->select(id, true);
+    }
+
+    // The next read of `attribute` on `part` holds its driver call until release().
+    void holdNextRead(sim::Part part, const QString& attribute) {
+        app.afterReads(part, attribute, 1, [this] {
+            entered.release();
+            gate.tryAcquire(1, 20000);
+        });
+    }
+    void waitUntilHeld() { ASSERT_TRUE(entered.tryAcquire(1, 20000)) << "no call was held"; }
+    void release() { gate.release(); }
+
+    // A tick whose reading of the progress sheet is held, with the transfer complete and its
+    // open control enabled: were the reading used, the tick would press the control.
+    void holdATickBeforeThePress() {
+        clock.advance(5);
+        holdNextRead(sim::Part::ProgressIndicator, "AXValue");
+        model.get()->tick();
+        waitUntilHeld();
+    }
+};
+
+TEST_F(RunThread, AStopWhileACallHangsIsImmediateAndTheLateResultIsIgnored) {
+    prepare(2);
+    model->start();
+    ASSERT_EQ(film(ids[0]).status, fetching);
+    holdATickBeforeThePress();
+
+    QueueModel& m = *model.get();
+    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    m.halt(userStop);
+    EXPECT_FALSE(m.running());
+    EXPECT_EQ(m.message(), halted(userStop));
+    EXPECT_EQ(statuses(), (QStringList{needsCheck, queued}));
+    EXPECT_EQ(saved(), m.films());
+    const FilmList afterHalt = m.films();
+
+    release();
+    settle(m);
+    EXPECT_EQ(m.films(), afterHalt);
+    EXPECT_EQ(m.message(), halted(userStop));
+    EXPECT_TRUE(app.savedFiles().isEmpty()) << "the open control was pressed after the halt";
+    EXPECT_EQ(app.downloadPresses().size(), 1u);
+    EXPECT_EQ(saved(), afterHalt);
+}
+
+TEST_F(RunThread, QuittingWhileACallHangsJoinsTheThreadAndNothingFollows) {
+    prepare(1);
+    model->start();
+    holdATickBeforeThePress();
+    // The held call ends on its own a moment later, as a request ends at its time-out.
+    std::thread timeOut([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release();
+    });
+    model.reset();
+    EXPECT_EQ(gate.available(), 0) << "the model went before the call under way had ended";
+    timeOut.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.savedFiles().isEmpty());
+    EXPECT_EQ(app.downloadPresses().size(), 1u);
+}
+
+TEST_F(RunThread, StopAfterCurrentWhileACallIsInFlightFinishesTheItemThenStops) {
+    prepare(2);
+    model->start();
+    holdATickBeforeThePress();
+    model.get()->setStopAfterCurrent(true);
+    release();
+    runToEnd();
+    EXPECT_EQ(model->message(),
+              u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
+    EXPECT_EQ(statuses(), (QStringList{finished, queued}));
+    EXPECT_EQ(app.downloadPresses().size(), 1u);
+}
+
+TEST_F(RunThread, WhileStartChecksAnotherStartALoadAndATickAreRefused) {
+    prepare(2);
+    QueueModel& m = *model.get();
+    QSignalSpy starting(&m, &QueueModel::startingChanged);
+    holdNextRead(sim::Part::TeamSwitcher, "AXValue");
+    m.start();
+    waitUntilHeld();
+    EXPECT_TRUE(m.starting());
+    EXPECT_FALSE(m.running());
+    m.start();
+    m.load();
+    m.tick();
+    EXPECT_FALSE(m.loading());
+    EXPECT_EQ(m.pendingDriverCalls(), 1);
+
+    release();
+    settle(m);
+    EXPECT_FALSE(m.starting());
+    EXPECT_TRUE(m.running());
+    EXPECT_EQ(starting.count(), 2);
+    EXPECT_EQ(statuses(), (QStringList{fetching, queued}));
+    EXPECT_EQ(app.downloadPresses().size(), 1u);
+}
+
+TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
+    prepare(1);
+    holdNextRead(sim::Part::TeamSwitcher, "AXValue");
+    model.get()->start();
+    waitUntilHeld();
+    model.get()->halt(userStop);
+    EXPECT_FALSE(model.get()->starting());
+    release();
+    settle(*model.get());
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->message(), halted(userStop));
+    EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
+    EXPECT_TRUE(app.downloadPresses().empty());
+}
+
+// A bulk operation writes the list once, at its end, with what the per-item saves would
+// have left; the window's list hears of it once.
+TEST_F(RunThread, BulkOperationsSaveOnceAndNotifyOnce) {
+    ids = addItems(6);
+    load();
+    QueueModel& m = *model.get();
+    m.setQuery("Match");
+    {
+        SaveCounter saves(m.historyPath());
+        QSignalSpy changed(&m, &QueueModel::filmsChanged);
+        m.selectVisible(true);
+        EXPECT_EQ(saves.count(), 1);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(m.selectedCount(), 6);
+        EXPECT_EQ(saved(), m.films());
+    }
+    {
+        SaveCounter saves(m.historyPath());
+        model->start();
+        // Once for the queue, once when the first item's download was asked for.
+        EXPECT_EQ(saves.count(), 2);
+        EXPECT_EQ(saved(), m.films());
+    }
+    SaveCounter saves(m.historyPath());
+    runToEnd();
+    // Per item: its finishing steps, then the next item's start; nothing more at the end.
+    EXPECT_EQ(saves.count(), 6 + 5);
+    EXPECT_EQ(saved(), m.films());
+}
+
+} // namespace
