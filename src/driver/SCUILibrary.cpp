@@ -1,3 +1,4 @@
+#include "RowWalk.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -12,7 +13,6 @@ const QString identifierName = QStringLiteral("AXIdentifier");
 const QString valueName = QStringLiteral("AXValue");
 const QString titleName = QStringLiteral("AXTitle");
 const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
-const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 
 bool isLibraryTitle(const QString& title) {
     for (const QString& name : {QStringLiteral("Team Library"), QStringLiteral("チームライブラリ"),
@@ -61,37 +61,10 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
     return {*table, std::move(rows)};
 }
 
-// The texts of a cell's static texts and text fields, each once, joined by one space.
-QString SCUI::cellText(const ax::Element& cell) const {
-    QStringList kept;
-    visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
-        if (role != QLatin1String("AXStaticText") && role != QLatin1String("AXTextField"))
-            return;
-        QString text = string(element, valueName);
-        if (text.isEmpty())
-            text = string(element, titleName);
-        if (!text.isEmpty() && !kept.contains(text))
-            kept.append(std::move(text));
-    });
-    return kept.join(u' ');
-}
-
-// The first row identifier in breadth-first order from the row itself.
-std::optional<QString> SCUI::stableID(const ax::Element& row) const {
-    for (const ax::Element& element : walk(row)) {
-        QString identifier = string(element, identifierName);
-        if (identifier.startsWith(rowIDPrefix))
-            return identifier;
-    }
-    return std::nullopt;
-}
-
+// One walk of the row, each element asked once for everything the row's texts need.
 std::optional<Film> SCUI::film(const ax::Element& row) const {
-    QStringList columns;
-    for (const ax::Element& child : children(row))
-        if (string(child, roleName) == QLatin1String("AXCell"))
-            columns.append(cellText(child));
-    return libraryFilm(columns, stableID(row));
+    const RowTexts texts = RowWalk(*this, row).read();
+    return libraryFilm(texts.columns, texts.stableID);
 }
 
 SCUI::Snapshot SCUI::snapshot() const {
