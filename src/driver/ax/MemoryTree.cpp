@@ -24,6 +24,8 @@ struct MemoryTree::Node {
     ErrorCode pidError = success;
     std::optional<std::int32_t> pid;
     std::optional<double> messagingTimeout;
+    // Reads per attribute name; kept with the node, where a read looks anyway.
+    std::vector<std::pair<QString, int>> reads;
 };
 
 MemoryTree::MemoryTree() = default;
@@ -66,6 +68,24 @@ const MemoryTree::Slot* MemoryTree::findSlot(const Node& node, const QString& at
 
 void MemoryTree::count(Op op) {
     ++requests_[static_cast<int>(op)];
+}
+
+// The counter of reads of this attribute on this handle, made on first use when `make`.
+int* MemoryTree::readCount(const Element& element, const QString& attribute, bool make) {
+    if (element.owner() != this || element.token() == 0 || element.token() > nodes_.size()) {
+        const std::pair key{element.token(), attribute};
+        if (!make && !readsElsewhere_.contains(key))
+            return nullptr;
+        return &readsElsewhere_[key];
+    }
+    auto& reads = nodes_[element.token() - 1]->reads;
+    for (auto& [name, n] : reads)
+        if (name == attribute)
+            return &n;
+    if (!make)
+        return nullptr;
+    reads.emplace_back(attribute, 0);
+    return &reads.back().second;
 }
 
 void MemoryTree::delay(Lock& lock, double seconds) {
@@ -276,7 +296,8 @@ int MemoryTree::reads(const QString& attribute) const {
 
 int MemoryTree::reads(const Element& element, const QString& attribute) const {
     Lock lock(mutex_);
-    return readsByElement_.value({element.token(), attribute});
+    const int* n = const_cast<MemoryTree*>(this)->readCount(element, attribute, false);
+    return n ? *n : 0;
 }
 
 std::vector<std::pair<Element, QString>> MemoryTree::actionLog() const {
@@ -293,7 +314,9 @@ void MemoryTree::resetCounters() {
     Lock lock(mutex_);
     requests_ = {};
     readsByName_.clear();
-    readsByElement_.clear();
+    readsElsewhere_.clear();
+    for (auto& node : nodes_)
+        node->reads.clear();
     actionLog_.clear();
     setLog_.clear();
     virtualDelay_ = 0;
@@ -340,7 +363,7 @@ void MemoryTree::setMessagingTimeout(const Element& application, double seconds)
 
 MemoryTree::Answer MemoryTree::answer(const Element& element, const QString& attribute) {
     ++readsByName_[attribute];
-    ++readsByElement_[{element.token(), attribute}];
+    ++*readCount(element, attribute, true);
     const Node* node = find(element);
     if (!node)
         return {{errorInvalidElement, {}}, {}, 0};

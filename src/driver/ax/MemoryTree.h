@@ -160,6 +160,7 @@ private:
     Slot& slot(Node& node, const QString& attribute);
     static const Slot* findSlot(const Node& node, const QString& attribute);
     void count(Op op);
+    int* readCount(const Element& element, const QString& attribute, bool make);
     // One attribute's answer, under the lock: a reading, or the hook that gives it.
     struct Answer {
         Reading reading;
@@ -174,7 +175,8 @@ private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::array<int, static_cast<int>(Op::count_)> requests_{};
     QHash<QString, int> readsByName_;
-    QHash<std::pair<std::uint64_t, QString>, int> readsByElement_;
+    // Reads of handles that name no node; a node counts its own reads.
+    QHash<std::pair<std::uint64_t, QString>, int> readsElsewhere_;
     std::vector<std::pair<Element, QString>> actionLog_;
     std::vector<std::pair<Element, QString>> setLog_;
     QHash<QString, std::vector<std::int32_t>> running_;
