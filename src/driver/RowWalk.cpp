@@ -2,6 +2,7 @@
 
 #include "SearchBounds.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace pelorin {
@@ -24,11 +25,49 @@ QString textOf(ax::Value& value) {
     return text ? std::move(*text) : QString();
 }
 
-} // namespace
+// A cell keeps the texts of its static texts and text fields, each once.
+void keepText(QStringList& kept, const QString& role, const QString& text) {
+    if ((role == QLatin1String("AXStaticText") || role == QLatin1String("AXTextField")) &&
+        !text.isEmpty() && !kept.contains(text))
+        kept.append(text);
+}
 
-RowWalk::RowWalk(const SCUI& ui, const ax::Element& row)
-    : ui_(ui)
-    , row_(row) {}
+// One row's walk and the attributes it has read, each element's once.
+class RowWalk {
+public:
+    RowWalk(const SCUI& ui, const ax::Element& row)
+        : ui_(ui)
+        , row_(row) {}
+    RowTexts read();
+
+private:
+    struct Facts {
+        QString role;
+        SCUI::Elements children;
+        QString identifier;
+        QString text; // "AXValue", or "AXTitle" when that is empty
+        std::optional<SCUI::Elements> sheets;
+        int owner = -1; // index of the row child whose share of the walk this element is in
+    };
+    struct Entry {
+        ax::Element element;
+        int depth;
+        int owner;
+    };
+
+    // The element's facts, asked for on first use.
+    Facts& factsOf(const ax::Element& element);
+    Facts ask(const ax::Element& element) const;
+    const SCUI::Elements& sheets(const ax::Element& element, Facts& known) const;
+    // Queues what walk() would queue after visiting this element: its children, then a
+    // window's sheets.
+    template <class Push> void expand(const ax::Element& element, Facts& known, Push push) const;
+    QString cellText(const ax::Element& cell);
+
+    const SCUI& ui_;
+    ax::Element row_;
+    std::unordered_map<ax::Element, Facts> facts_;
+};
 
 RowWalk::Facts RowWalk::ask(const ax::Element& element) const {
     std::vector<ax::Value> values = ui_.attributes(element, factNames);
@@ -65,17 +104,6 @@ void RowWalk::expand(const ax::Element& element, Facts& known, Push push) const 
             push(sheet);
 }
 
-namespace {
-
-// A cell keeps the texts of its static texts and text fields, each once.
-void keepText(QStringList& kept, const QString& role, const QString& text) {
-    if ((role == QLatin1String("AXStaticText") || role == QLatin1String("AXTextField")) &&
-        !text.isEmpty() && !kept.contains(text))
-        kept.append(text);
-}
-
-} // namespace
-
 RowTexts RowWalk::read() {
     RowTexts result;
     std::vector<Entry> work{{row_, 0, -1}};
@@ -111,7 +139,7 @@ RowTexts RowWalk::read() {
     }
     shares = shares && next == work.size();
 
-    const SCUI::Elements rowChildren = facts_.at(row_).children;
+    const SCUI::Elements& rowChildren = facts_.at(row_).children;
     for (std::size_t i = 0; i < rowChildren.size(); ++i) {
         if (factsOf(rowChildren[i]).role != QLatin1String("AXCell"))
             continue;
@@ -135,6 +163,12 @@ QString RowWalk::cellText(const ax::Element& cell) {
                [&, level = depth](const ax::Element& e) { work.emplace_back(e, level + 1); });
     }
     return kept.join(u' ');
+}
+
+} // namespace
+
+RowTexts readRow(const SCUI& ui, const ax::Element& row) {
+    return RowWalk(ui, row).read();
 }
 
 } // namespace pelorin

@@ -63,7 +63,7 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
 
 // One walk of the row, each element asked once for everything the row's texts need.
 std::optional<Film> SCUI::film(const ax::Element& row) const {
-    const RowTexts texts = RowWalk(*this, row).read();
+    const RowTexts texts = readRow(*this, row);
     return libraryFilm(texts.columns, texts.stableID);
 }
 
