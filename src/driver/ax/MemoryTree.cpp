@@ -71,14 +71,18 @@ void MemoryTree::count(Op op) {
 }
 
 // The counter of reads of this attribute on this handle, made on first use when `make`.
+// A removed node keeps counting while it is stored.
 int* MemoryTree::readCount(const Element& element, const QString& attribute, bool make) {
-    if (element.owner() != this || element.token() == 0 || element.token() > nodes_.size()) {
+    const bool ours =
+        element.owner() == this && element.token() != 0 && element.token() <= nodes_.size();
+    Node* node = ours ? nodes_[element.token() - 1].get() : nullptr;
+    if (!node) {
         const std::pair key{element.token(), attribute};
         if (!make && !readsElsewhere_.contains(key))
             return nullptr;
         return &readsElsewhere_[key];
     }
-    auto& reads = nodes_[element.token() - 1]->reads;
+    auto& reads = node->reads;
     for (auto& [name, n] : reads)
         if (name == attribute)
             return &n;
@@ -316,7 +320,8 @@ void MemoryTree::resetCounters() {
     readsByName_.clear();
     readsElsewhere_.clear();
     for (auto& node : nodes_)
-        node->reads.clear();
+        if (node)
+            node->reads.clear();
     actionLog_.clear();
     setLog_.clear();
     virtualDelay_ = 0;
