@@ -1,20 +1,23 @@
+#include "ReferenceSnapshot.h"
 #include "SCUI.h"
 #include "Sportscode.h"
 #include "ax/MemoryTree.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
 using ax::Element;
+using pelorin::SCUI;
 
 // A Team Library of `rows` rows, five cells of one static text each, identifiers on the rows.
 struct Library {
     explicit Library(int rows) {
         Element app = tree.node({{"AXRole", QString("AXApplication")}});
         tree.setApplication(1, app);
-        tree.setRunning(pelorin::SCUI::bundleID, {1});
+        tree.setRunning(SCUI::bundleID, {1});
         Element window =
             tree.node({{"AXRole", QString("AXWindow")}, {"AXTitle", QString("Team Library")}});
         tree.set(app, "AXWindows", std::vector{window});
@@ -38,17 +41,41 @@ struct Library {
         tree.setChildren(table, rowElements);
     }
 
+    ax::Platform& platform() { return tree; }
     ax::MemoryTree tree;
 };
 
-void snapshot(benchmark::State& state) {
+// The simulated application's own rows: three cells, the identifier on an image in the first.
+struct Simulated {
+    explicit Simulated(int rows)
+        : app(clock, QString()) {
+        sim::Library library;
+        for (int r = 0; r < rows; ++r)
+            library.items.emplace_back(QStringLiteral("第%1節 Match %2").arg(r % 38).arg(r),
+                                       QStringLiteral("2024/05/01"));
+        app.load(library);
+    }
+
+    ax::Platform& platform() { return app; }
+    pelorin::ManualClock clock;
+    sim::Sportscode app;
+    ax::MemoryTree& tree = app.tree();
+};
+
+using Read = std::function<SCUI::Snapshot(const SCUI&)>;
+
+const Read reference = [](const SCUI& ui) { return drivertest::referenceSnapshot(ui); };
+const Read program = [](const SCUI& ui) { return ui.snapshot(); };
+
+// Requests per row and CPU time of one way of reading the whole table.
+template <class Application> void snapshot(benchmark::State& state, const Read& read) {
     const int rows = static_cast<int>(state.range(0));
-    Library library(rows);
-    pelorin::SCUI ui(library.tree);
+    Application library(rows);
+    const SCUI ui(library.platform());
     library.tree.resetCounters();
     std::size_t films = 0;
     for (auto _ : state)
-        films = ui.snapshot().films.size();
+        films = read(ui).films.size();
     if (films != static_cast<std::size_t>(rows))
         state.SkipWithError("the snapshot lost rows");
 
@@ -59,6 +86,13 @@ void snapshot(benchmark::State& state) {
     state.counters["cpu_per_request"] =
         benchmark::Counter(requests * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void library(benchmark::State& state, const Read& read) {
+    snapshot<Library>(state, read);
+}
+void simulated(benchmark::State& state, const Read& read) {
+    snapshot<Simulated>(state, read);
 }
 
 // One reading of the progress sheet while a download runs, beside a library of `rows` rows
@@ -88,7 +122,16 @@ void progress(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(snapshot)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(library, reference, reference)
+    ->Arg(300)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(library, program, program)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(simulated, reference, reference)
+    ->Arg(300)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(simulated, program, program)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(progress)
     ->Args({1000, 0})
     ->Args({1000, 1})

@@ -1,15 +1,13 @@
 #include "SCUI.h"
 
+#include "SearchBounds.h"
+
 #include <unordered_set>
 
 namespace pelorin {
 
 namespace {
 
-// Bounds that keep every search finite on a huge or cyclic tree.
-constexpr std::size_t walkLimit = 6000;
-constexpr int walkDepthLimit = 14;
-constexpr int findLimit = 1000;
 constexpr double messagingTimeout = 2.0;
 
 } // namespace
@@ -34,6 +32,16 @@ QString SCUI::string(const ax::Element& element, const QString& name) const {
     ax::Value value = attribute(element, name);
     auto* text = std::get_if<QString>(&value);
     return text ? std::move(*text) : QString();
+}
+
+std::vector<ax::Value> SCUI::attributes(const ax::Element& element,
+                                        const QStringList& names) const {
+    std::vector<ax::Value> values;
+    values.reserve(std::size_t(names.size()));
+    for (ax::Reading& reading : platform_->copyMultipleAttributeValues(element, names))
+        values.push_back(reading.code == ax::success ? std::move(reading.value) : ax::Value{});
+    values.resize(std::size_t(names.size())); // missing answers read as absent
+    return values;
 }
 
 SCUI::Elements SCUI::children(const ax::Element& element, const QString& name) const {

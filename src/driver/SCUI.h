@@ -47,6 +47,8 @@ public:
     // Readers: never fail; any error reads as absent, empty text, empty list or false.
     ax::Value attribute(const ax::Element& element, const QString& name) const;
     QString string(const ax::Element& element, const QString& name) const;
+    // Several attributes of one element in one request, each read as attribute() reads it.
+    std::vector<ax::Value> attributes(const ax::Element& element, const QStringList& names) const;
     Elements children(const ax::Element& element, const QString& name = ax::attr::children) const;
     bool enabled(const ax::Element& element) const;
 
@@ -82,8 +84,6 @@ private:
     // so that callers filtering by role need not ask for it a second time.
     using Visit = std::function<void(const ax::Element& element, const QString& role)>;
     void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
-    QString cellText(const ax::Element& cell) const;
-    std::optional<QString> stableID(const ax::Element& row) const;
 
     ax::Platform* platform_;
     std::shared_ptr<ExtensionFlag> ownedFlag_; // only when no flag was given

@@ -1,3 +1,4 @@
+#include "RowWalk.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -8,7 +9,6 @@ namespace pelorin {
 namespace {
 
 const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
-const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 
 bool isLibraryTitle(const QString& title) {
     for (const QString& name : {QStringLiteral("Team Library"), QStringLiteral("チームライブラリ"),
@@ -57,41 +57,10 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
     return {*table, std::move(rows)};
 }
 
-// The texts of a cell's static texts and text fields, each once (canonically), joined by one
-// space.
-QString SCUI::cellText(const ax::Element& cell) const {
-    QStringList kept;
-    QSet<QString> seen; // NFC forms of the kept texts
-    visitWalk(cell, 0, false, [&](const ax::Element& element, const QString& role) {
-        if (role != ax::role::staticText && role != ax::role::textField)
-            return;
-        QString text = string(element, ax::attr::value);
-        if (text.isEmpty())
-            text = string(element, ax::attr::title);
-        if (!text.isEmpty() && !seen.contains(nfc(text))) {
-            seen.insert(nfc(text));
-            kept.append(std::move(text));
-        }
-    });
-    return kept.join(u' ');
-}
-
-// The first row identifier in breadth-first order from the row itself.
-std::optional<QString> SCUI::stableID(const ax::Element& row) const {
-    for (const ax::Element& element : walk(row)) {
-        QString identifier = string(element, ax::attr::identifier);
-        if (identifier.startsWith(rowIDPrefix))
-            return identifier;
-    }
-    return std::nullopt;
-}
-
+// One walk of the row, each element asked once for everything the row's texts need.
 std::optional<Film> SCUI::film(const ax::Element& row) const {
-    QStringList columns;
-    for (const ax::Element& child : children(row))
-        if (string(child, ax::attr::role) == ax::role::cell)
-            columns.append(cellText(child));
-    return libraryFilm(columns, stableID(row));
+    const RowTexts texts = readRow(*this, row);
+    return libraryFilm(texts.columns, texts.stableID);
 }
 
 SCUI::Snapshot SCUI::snapshot() const {

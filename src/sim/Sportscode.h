@@ -150,6 +150,8 @@ public:
     ax::Element applicationElement(std::int32_t pid) override;
     void setMessagingTimeout(const ax::Element& application, double seconds) override;
     ax::Reading copyAttributeValue(const ax::Element& element, const QString& attribute) override;
+    std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& element,
+                                                         const QStringList& attributes) override;
     ax::ErrorCode copyAttributeNames(const ax::Element& element, QStringList& names) override;
     ax::ErrorCode pid(const ax::Element& element, std::int32_t& pid) override;
     ax::ErrorCode setAttributeValue(const ax::Element& element, const QString& attribute,

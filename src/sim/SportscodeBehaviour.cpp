@@ -533,6 +533,16 @@ ax::Reading Sportscode::copyAttributeValue(const ax::Element& element, const QSt
     return reading;
 }
 
+std::vector<ax::Reading> Sportscode::copyMultipleAttributeValues(const ax::Element& element,
+                                                                 const QStringList& attributes) {
+    Lock lock(mutex_);
+    sync();
+    std::vector<ax::Reading> readings = tree_.copyMultipleAttributeValues(element, attributes);
+    for (const QString& attribute : attributes)
+        noteRead(element, attribute);
+    return readings;
+}
+
 ax::ErrorCode Sportscode::copyAttributeNames(const ax::Element& element, QStringList& names) {
     Lock lock(mutex_);
     sync();

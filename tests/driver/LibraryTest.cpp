@@ -108,14 +108,14 @@ TEST_F(LibraryTest, FilmDropsCanonicallyEqualRepeatsWithinACell) {
     }
 }
 
-TEST_F(LibraryTest, FilmAsksForEachAttributeOnlyAsOftenAsItsSearchesNeed) {
+TEST_F(LibraryTest, FilmAsksEachElementOfTheRowOnceForEverythingItNeeds) {
     libraryWindow();
     Element r = row({"Match A", "2024/05/01"}, "libraryDataIndicator-1");
     tree.resetCounters();
-    ui.film(r);
-    // Row children 1, cell roles 2, each cell's walk 2 + its text's 2 + value 1, and the
-    // identifier walk over 5 elements (role and children each) and the row's identifier 1.
-    EXPECT_EQ(tree.totalRequests(), 1 + 2 + 2 * 5 + 10 + 1);
+    EXPECT_EQ(ui.film(r)->id, "libraryDataIndicator-1");
+    // The row, its two cells and their two texts: one request each.
+    EXPECT_EQ(tree.requests(MemoryTree::Op::copyMultipleAttributeValues), 5);
+    EXPECT_EQ(tree.totalRequests(), 5);
 }
 
 TEST_F(LibraryTest, SnapshotReadsTeamAndEveryReadableRow) {

@@ -94,6 +94,50 @@ TEST(MemoryTree, CountsRequestsPerOperationAndAttribute) {
     EXPECT_EQ(tree.reads(role), 0);
 }
 
+// Several attributes in one request answer exactly as reading each alone would, in order.
+TEST(MemoryTree, SeveralAttributesInOneRequestAnswerAsSingleReads) {
+    const QStringList names{"AXRole", "AXValue", "AXTitle", "AXMissing", "AXBroken", "AXSlow"};
+    const auto build = [](MemoryTree& tree) {
+        Element e = tree.node({{"AXRole", QString("AXStaticText")}, {"AXValue", Value{}}});
+        tree.setError(e, "AXBroken", errorFailure, 0.25);
+        tree.setTimeout(e, "AXSlow");
+        tree.setMessagingTimeout(e, 2.0);
+        tree.setRequestDelay(0.5);
+        // Each read of the value renames the element: the title read after it shows that.
+        int reads = 0;
+        tree.onRead(e, "AXValue", [&tree, e, reads]() mutable {
+            tree.set(e, "AXTitle", QString("after %1").arg(++reads));
+            return Reading{success, QString("value")};
+        });
+        return e;
+    };
+    MemoryTree one, several;
+    const Element a = build(one), b = build(several);
+    std::vector<Reading> singly;
+    for (const QString& name : names)
+        singly.push_back(one.copyAttributeValue(a, name));
+    const std::vector<Reading> together = several.copyMultipleAttributeValues(b, names);
+
+    ASSERT_EQ(together.size(), singly.size());
+    for (std::size_t i = 0; i < singly.size(); ++i) {
+        EXPECT_EQ(together[i].code, singly[i].code) << names[int(i)].toStdString();
+        EXPECT_EQ(together[i].value, singly[i].value) << names[int(i)].toStdString();
+    }
+    EXPECT_EQ(*ax::get<QString>(together[2].value), "after 1");
+    EXPECT_EQ(together[3].code, errorAttributeUnsupported);
+    EXPECT_EQ(together[5].code, errorCannotComplete);
+
+    // One request: its own delay once, each failing attribute's delay on top.
+    EXPECT_EQ(several.requests(MemoryTree::Op::copyMultipleAttributeValues), 1);
+    EXPECT_EQ(several.totalRequests(), 2); // with setMessagingTimeout
+    EXPECT_DOUBLE_EQ(several.virtualDelay(), 0.5 + 0.25 + 2.0);
+    EXPECT_DOUBLE_EQ(one.virtualDelay(), 6 * 0.5 + 0.25 + 2.0);
+    EXPECT_EQ(several.reads("AXValue"), 1);
+    EXPECT_EQ(several.reads(b, "AXSlow"), 1);
+    EXPECT_EQ(several.copyMultipleAttributeValues(Element(&several, 99), {"AXRole"})[0].code,
+              errorInvalidElement);
+}
+
 TEST(MemoryTree, HooksDecideWritesReadsAndActionsAndMayChangeTheTree) {
     MemoryTree tree;
     Element table = tree.node({{"AXRole", QString("AXTable")}});

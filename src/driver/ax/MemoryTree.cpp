@@ -27,6 +27,8 @@ struct MemoryTree::Node {
     ErrorCode pidError = success;
     std::optional<std::int32_t> pid;
     std::optional<double> messagingTimeout;
+    // Reads per attribute name; kept with the node, where a read looks anyway.
+    std::vector<std::pair<QString, int>> reads;
 };
 
 MemoryTree::MemoryTree() = default;
@@ -347,40 +349,56 @@ void MemoryTree::setMessagingTimeout(const Element& application, double seconds)
     lastMessagingTimeout_ = seconds;
 }
 
+MemoryTree::Answer MemoryTree::answer(const Element& element, const QString& attribute) {
+    ++readsByName_[attribute];
+    if (Node* counted = find(element))
+        ++counted->reads[attribute];
+    const Node* node = find(element);
+    if (!node)
+        return {{errorInvalidElement, {}}, {}, 0};
+    const Slot* s = findSlot(*node, attribute);
+    if (!s)
+        return {{errorAttributeUnsupported, {}}, {}, 0};
+    if (s->error != success)
+        return {{s->error, {}}, {}, s->timesOut ? lastMessagingTimeout_ : s->errorDelay};
+    if (s->read)
+        return {{}, s->read, 0};
+    if (!s->stored)
+        return {{errorAttributeUnsupported, {}}, {}, 0};
+    return {{std::holds_alternative<std::monostate>(s->value) ? errorNoValue : success, s->value},
+            {},
+            0};
+}
+
 Reading MemoryTree::copyAttributeValue(const Element& element, const QString& attribute) {
     Lock lock(mutex_);
     count(Op::copyAttributeValue);
-    ++readsByName_[attribute];
-    Node* node = find(element);
-    if (node)
-        ++node->reads[attribute];
-    if (!node) {
-        delay(lock, requestDelay_);
-        return {errorInvalidElement, {}};
+    Answer a = answer(element, attribute);
+    delay(lock, requestDelay_ + a.delay);
+    return a.hook ? (*a.hook)() : std::move(a.reading);
+}
+
+std::vector<Reading> MemoryTree::copyMultipleAttributeValues(const Element& element,
+                                                             const QStringList& attributes) {
+    std::vector<Reading> readings;
+    readings.reserve(std::size_t(attributes.size()));
+    Lock lock(mutex_);
+    count(Op::copyMultipleAttributeValues);
+    double seconds = requestDelay_;
+    for (const QString& attribute : attributes) {
+        Answer a = answer(element, attribute);
+        seconds += a.delay;
+        if (a.hook) {
+            // Outside the lock, in order: a hook may change what the next attribute reads.
+            lock.unlock();
+            readings.push_back((*a.hook)());
+            lock.lock();
+        } else {
+            readings.push_back(std::move(a.reading));
+        }
     }
-    const Slot* s = findSlot(*node, attribute);
-    if (!s) {
-        delay(lock, requestDelay_);
-        return {errorAttributeUnsupported, {}};
-    }
-    if (s->error != success) {
-        const ErrorCode code = s->error;
-        delay(lock, requestDelay_ + (s->timesOut ? lastMessagingTimeout_ : s->errorDelay));
-        return {code, {}};
-    }
-    if (s->read) {
-        auto hook = s->read;
-        delay(lock, requestDelay_);
-        return (*hook)();
-    }
-    if (!s->stored) {
-        delay(lock, requestDelay_);
-        return {errorAttributeUnsupported, {}};
-    }
-    Reading reading{std::holds_alternative<std::monostate>(s->value) ? errorNoValue : success,
-                    s->value};
-    delay(lock, requestDelay_);
-    return reading;
+    delay(lock, seconds);
+    return readings;
 }
 
 ErrorCode MemoryTree::copyAttributeNames(const Element& element, QStringList& names) {

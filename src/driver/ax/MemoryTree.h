@@ -51,6 +51,7 @@ public:
         applicationElement,
         setMessagingTimeout,
         copyAttributeValue,
+        copyMultipleAttributeValues,
         copyAttributeNames,
         pid,
         setAttributeValue,
@@ -124,7 +125,7 @@ public:
 
     int requests(Op op) const;
     int totalRequests() const;
-    // copyAttributeValue requests for this attribute name, on any element.
+    // Reads of this attribute name on any element, alone or among several in one request.
     int reads(const QString& attribute) const;
     int reads(const Element& element, const QString& attribute) const;
     // Writes and actions requested, in order (also those that failed); the most recent
@@ -142,6 +143,10 @@ public:
     Element applicationElement(std::int32_t pid) override;
     void setMessagingTimeout(const Element& application, double seconds) override;
     Reading copyAttributeValue(const Element& element, const QString& attribute) override;
+    // One request: each attribute answers exactly as its own read would (faults, hooks in
+    // order, delays of failing attributes added up); the per-request delay counts once.
+    std::vector<Reading> copyMultipleAttributeValues(const Element& element,
+                                                     const QStringList& attributes) override;
     ErrorCode copyAttributeNames(const Element& element, QStringList& names) override;
     ErrorCode pid(const Element& element, std::int32_t& pid) override;
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
@@ -160,6 +165,13 @@ private:
     Slot& slot(Node& node, const QString& attribute);
     static const Slot* findSlot(const Node& node, const QString& attribute);
     void count(Op op);
+    // One attribute's answer, under the lock: a reading, or the hook that gives it.
+    struct Answer {
+        Reading reading;
+        std::shared_ptr<const ReadHook> hook;
+        double delay = 0;
+    };
+    Answer answer(const Element& element, const QString& attribute);
     // Records the delay and, with real delays, sleeps for it after unlocking.
     void delay(Lock& lock, double seconds);
 

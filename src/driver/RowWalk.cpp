@@ -1,0 +1,173 @@
+#include "RowWalk.h"
+
+#include "Film.h"
+#include "SearchBounds.h"
+#include "ax/Names.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pelorin {
+
+namespace {
+
+const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
+
+// Everything the walk may need of one element, in one request.
+const QStringList factNames{ax::attr::role, ax::attr::children, ax::attr::identifier,
+                            ax::attr::value, ax::attr::title};
+
+QString textOf(ax::Value& value) {
+    auto* text = std::get_if<QString>(&value);
+    return text ? std::move(*text) : QString();
+}
+
+// A cell keeps the texts of its static texts and text fields, each once (canonically).
+void keepText(QStringList& kept, const QString& role, const QString& text) {
+    if ((role == ax::role::staticText || role == ax::role::textField) && !text.isEmpty() &&
+        std::none_of(kept.begin(), kept.end(),
+                     [&](const QString& k) { return canonicallyEqual(k, text); }))
+        kept.append(text);
+}
+
+// One row's walk and the attributes it has read, each element's once.
+class RowWalk {
+public:
+    RowWalk(const SCUI& ui, const ax::Element& row)
+        : ui_(ui)
+        , row_(row) {}
+    RowTexts read();
+
+private:
+    struct Facts {
+        QString role;
+        SCUI::Elements children;
+        QString identifier;
+        QString text; // "AXValue", or "AXTitle" when that is empty
+        std::optional<SCUI::Elements> sheets;
+        int owner = -1; // index of the row child whose share of the walk this element is in
+    };
+    struct Entry {
+        ax::Element element;
+        int depth;
+        int owner;
+    };
+
+    // The element's facts, asked for on first use.
+    Facts& factsOf(const ax::Element& element);
+    Facts ask(const ax::Element& element) const;
+    const SCUI::Elements& sheets(const ax::Element& element, Facts& known) const;
+    // Queues what walk() would queue after visiting this element: its children, then a
+    // window's sheets.
+    template <class Push> void expand(const ax::Element& element, Facts& known, Push push) const;
+    QString cellText(const ax::Element& cell);
+
+    const SCUI& ui_;
+    ax::Element row_;
+    std::unordered_map<ax::Element, Facts> facts_;
+};
+
+RowWalk::Facts RowWalk::ask(const ax::Element& element) const {
+    std::vector<ax::Value> values = ui_.attributes(element, factNames);
+    Facts facts;
+    facts.role = textOf(values[0]);
+    if (auto* children = std::get_if<SCUI::Elements>(&values[1]))
+        facts.children = std::move(*children);
+    facts.identifier = textOf(values[2]);
+    facts.text = textOf(values[3]);
+    if (facts.text.isEmpty())
+        facts.text = textOf(values[4]);
+    return facts;
+}
+
+RowWalk::Facts& RowWalk::factsOf(const ax::Element& element) {
+    auto found = facts_.find(element);
+    if (found == facts_.end())
+        found = facts_.emplace(element, ask(element)).first;
+    return found->second;
+}
+
+const SCUI::Elements& RowWalk::sheets(const ax::Element& element, Facts& known) const {
+    if (!known.sheets)
+        known.sheets = ui_.children(element, ax::attr::sheets);
+    return *known.sheets;
+}
+
+template <class Push>
+void RowWalk::expand(const ax::Element& element, Facts& known, Push push) const {
+    for (const ax::Element& child : known.children)
+        push(child);
+    if (known.role == ax::role::window)
+        for (const ax::Element& sheet : sheets(element, known))
+            push(sheet);
+}
+
+RowTexts RowWalk::read() {
+    RowTexts result;
+    std::vector<Entry> work{{row_, 0, -1}};
+    std::vector<QStringList> kept; // per row child
+    // Whether each cell's share of this walk is exactly what walking the cell alone gives.
+    bool shares = true;
+    std::size_t next = 0;
+    for (std::size_t returned = 0; next < work.size() && returned < walkLimit;) {
+        const Entry entry = work[next++];
+        if (entry.depth >= walkDepthLimit) {
+            shares = false; // a cell's own walk reaches one level deeper than the row's
+            continue;
+        }
+        auto [slot, fresh] = facts_.try_emplace(entry.element);
+        if (!fresh) {
+            shares = shares && slot->second.owner == entry.owner;
+            continue;
+        }
+        ++returned;
+        Facts& known = slot->second;
+        known = ask(entry.element);
+        known.owner = entry.owner;
+        if (!result.stableID && known.identifier.startsWith(rowIDPrefix))
+            result.stableID = known.identifier;
+        if (entry.owner >= 0)
+            keepText(kept[std::size_t(entry.owner)], known.role, known.text);
+        int index = 0;
+        expand(entry.element, known, [&](const ax::Element& element) {
+            work.push_back({element, entry.depth + 1, entry.depth == 0 ? index++ : entry.owner});
+        });
+        if (entry.depth == 0)
+            kept.resize(std::size_t(index));
+    }
+    shares = shares && next == work.size();
+
+    const SCUI::Elements& rowChildren = facts_.at(row_).children;
+    for (std::size_t i = 0; i < rowChildren.size(); ++i) {
+        if (factsOf(rowChildren[i]).role != ax::role::cell)
+            continue;
+        result.columns.append(shares ? kept[i].join(u' ') : cellText(rowChildren[i]));
+    }
+    return result;
+}
+
+// walk(cell) over the attributes read so far, reading only what the row's walk did not reach.
+QString RowWalk::cellText(const ax::Element& cell) {
+    std::vector<std::pair<ax::Element, int>> work{{cell, 0}};
+    std::unordered_set<ax::Element> visited;
+    QStringList kept;
+    for (std::size_t next = 0; next < work.size() && visited.size() < walkLimit;) {
+        const auto [element, depth] = work[next++];
+        if (depth >= walkDepthLimit || !visited.insert(element).second)
+            continue;
+        Facts& found = factsOf(element);
+        keepText(kept, found.role, found.text);
+        expand(element, found,
+               [&, level = depth](const ax::Element& e) { work.emplace_back(e, level + 1); });
+    }
+    return kept.join(u' ');
+}
+
+} // namespace
+
+RowTexts readRow(const SCUI& ui, const ax::Element& row) {
+    return RowWalk(ui, row).read();
+}
+
+} // namespace pelorin
