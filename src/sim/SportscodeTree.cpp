@@ -104,6 +104,8 @@ void Sportscode::buildLibraryWindow() {
                            {"AXValue", text("")},
                            {"AXTitle", text("")}});
     }
+    if (layout_.sidebarOutline)
+        buildSidebar();
     const ax::Element scroll = child(window_, Part::ScrollArea, {{"AXRole", text("AXScrollArea")}});
     table_ = child(scroll, Part::Table, {{"AXRole", text(layout_.tableRole)}});
     tree_.onSet(table_, QStringLiteral("AXSelectedRows"),
@@ -118,10 +120,24 @@ void Sportscode::buildLibraryWindow() {
     download_ = child(window_, Part::DownloadButton,
                       {{"AXRole", text("AXButton")},
                        {"AXTitle", text(layout_.downloadTitle)},
-                       {"AXEnabled", flag(downloadEnabled_)}});
+                       {"AXEnabled", flag(downloadShownEnabled())}});
+    downloadShown_ = downloadShownEnabled();
     tree_.onAction(download_, QStringLiteral("AXPress"), [this] { return pressDownload(); });
 
     rebuildRows();
+}
+
+// The library's sections, as an outline of rows with texts, met before the table.
+void Sportscode::buildSidebar() {
+    const ax::Element outline = child(window_, Part::Sidebar, {{"AXRole", text("AXOutline")}});
+    std::vector<ax::Element> rows;
+    for (const char* section : {"Library", "Playlists", "Shared with me"}) {
+        const ax::Element row = child(outline, Part::Sidebar, {{"AXRole", text("AXRow")}});
+        const ax::Element cell = child(row, Part::Sidebar, {{"AXRole", text("AXCell")}});
+        child(cell, Part::Sidebar, {{"AXRole", text("AXStaticText")}, {"AXValue", text(section)}});
+        rows.push_back(row);
+    }
+    put(outline, QStringLiteral("AXRows"), rows);
 }
 
 ax::Element Sportscode::makeRow(const Item& item) {
@@ -156,6 +172,7 @@ void Sportscode::rebuildRows() {
         drop(row.element);
     rows_.clear();
     selected_.clear();
+    pendingSelection_.reset();
     for (const Item& item : shownItems())
         rows_.push_back({item.identifier, makeRow(item)});
     if (switcher_.isNull() == false) {
@@ -180,6 +197,17 @@ void Sportscode::refreshTable() {
         if (selected_.contains(row.identifier))
             selected.push_back(row.element);
     put(table_, QStringLiteral("AXSelectedRows"), selected);
+    refreshDownload();
+}
+
+bool Sportscode::downloadShownEnabled() const {
+    return downloadEnabled_ && (!faults_.downloadNeedsOneRow || selected_.size() == 1);
+}
+
+void Sportscode::refreshDownload() {
+    downloadShown_ = downloadShownEnabled();
+    if (!download_.isNull())
+        put(download_, QStringLiteral("AXEnabled"), flag(downloadShown_));
 }
 
 // Front to back: the newest document window, …, the Team Library window.
