@@ -1,5 +1,7 @@
 #include "RowsModel.h"
 
+#include <utility>
+
 namespace simapp {
 namespace {
 
@@ -26,17 +28,14 @@ void RowsModel::update(const std::vector<sim::Item>& items, const QStringList& s
         endResetModel();
         return;
     }
+    const QStringList before = std::exchange(selected_, selected);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const QString& id = items[i].identifier;
         const bool textChanged = !sameTexts(items_[i], items[i]);
-        const bool selectionChanged = selected_.contains(id) != selected.contains(id);
         items_[i] = items[i];
-        if (textChanged || selectionChanged) {
-            selected_ = selected;
+        if (textChanged || before.contains(id) != selected.contains(id))
             emit dataChanged(index(int(i)), index(int(i)));
-        }
     }
-    selected_ = selected;
 }
 
 int RowsModel::rowCount(const QModelIndex& parent) const {

@@ -57,7 +57,8 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
     const int pressed = platform->actions();
     ASSERT_TRUE(tickUntil([&] { return !model->running(); }, 15000));
 
-    EXPECT_EQ(model->message(), halted(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。")));
+    EXPECT_EQ(model->message(),
+              halted(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。")));
     EXPECT_EQ(platform->actions(), pressed);
     EXPECT_EQ(film(first)->status, QStringLiteral("要確認"));
 }
