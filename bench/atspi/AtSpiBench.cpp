@@ -91,7 +91,7 @@ void BM_AtSpiSnapshot(benchmark::State& state) {
         films = scui.snapshot().films.size();
     }
     state.counters["films"] = double(films);
-    state.counters["requests"] = counting.requests;
+    state.counters["requests"] = double(counting.requests);
     state.counters["ms/request"] =
         benchmark::Counter(double(counting.requests) / 1000,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -120,7 +120,7 @@ void BM_AtSpiTick(benchmark::State& state) {
         exists = scui.progress().exists;
     }
     state.counters["sheet"] = exists;
-    state.counters["requests"] = counting.requests;
+    state.counters["requests"] = double(counting.requests);
 }
 BENCHMARK(BM_AtSpiTick)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -32,6 +32,7 @@ RowLayout {
                 font.pixelSize: 14
                 color: Brand.text
                 placeholderText: "タイトルで検索"
+                Accessible.name: placeholderText
                 placeholderTextColor: Brand.muted
                 selectByMouse: true
                 text: row.queue.query
