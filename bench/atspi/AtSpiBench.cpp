@@ -101,6 +101,7 @@ BENCHMARK(BM_AtSpiSnapshot)
     ->Arg(300)
     ->Arg(2000)
     ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -122,7 +123,11 @@ void BM_AtSpiTick(benchmark::State& state) {
     state.counters["sheet"] = exists;
     state.counters["requests"] = double(counting.requests);
 }
-BENCHMARK(BM_AtSpiTick)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AtSpiTick)
+    ->Iterations(20)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The program's resident memory after loading the library of the simulated application, which
 // runs in a process of its own. The program is operated through its own window, over the bus.
@@ -170,11 +175,11 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
         if (!load)
             return state.SkipWithError("no load button");
         simulated.atspi.performAction(*load, QStringLiteral("AXPress"));
-        const QString done = QStringLiteral("件を読み込みました");
+        const QString done = QStringLiteral("選択："); // a loaded item's check box
         pumpUntil(
             [&] {
                 return findTitled(simulated.atspi, app,
-                                  [&](const QString& t) { return t.contains(done); })
+                                  [&](const QString& t) { return t.startsWith(done); })
                     .has_value();
             },
             300000);
@@ -187,6 +192,7 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
 BENCHMARK(BM_AtSpiProgramMemory)
     ->Arg(2000)
     ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
