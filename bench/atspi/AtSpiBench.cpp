@@ -167,6 +167,7 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
     pumpFor(1000);
     const ax::Element app = simulated.atspi.applicationElement(pid);
     double idle = 0, loaded = 0;
+    bool loadedSeen = false;
     for (auto _ : state) {
         idle = residentMegabytes(program.processId());
         const auto load = findTitled(simulated.atspi, app, [](const QString& t) {
@@ -176,7 +177,7 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
             return state.SkipWithError("no load button");
         simulated.atspi.performAction(*load, QStringLiteral("AXPress"));
         const QString done = QStringLiteral("選択："); // a loaded item's check box
-        pumpUntil(
+        loadedSeen = pumpUntil(
             [&] {
                 return findTitled(simulated.atspi, app,
                                   [&](const QString& t) { return t.startsWith(done); })
@@ -188,6 +189,8 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
     }
     state.counters["rss_idle_MB"] = idle;
     state.counters["rss_loaded_MB"] = loaded;
+    // 0 when the list never showed: the press did not start a load.
+    state.counters["list_shown"] = loadedSeen;
 }
 BENCHMARK(BM_AtSpiProgramMemory)
     ->Arg(2000)
