@@ -141,12 +141,17 @@ double residentMegabytes(qint64 pid) {
     return 0;
 }
 
+// The first element (of this role, when one is given) whose title passes the test.
 std::optional<ax::Element> findTitled(ax::Platform& platform, const ax::Element& root,
-                                      const std::function<bool(const QString&)>& test) {
+                                      const std::function<bool(const QString&)>& test,
+                                      const QString& wantedRole = {}) {
     std::vector<ax::Element> work{root};
     for (std::size_t next = 0; next < work.size() && next < 4000; ++next) {
-        const auto title = platform.copyAttributeValue(work[next], QStringLiteral("AXTitle"));
-        if (const QString* text = ax::get<QString>(title.value); text && test(*text))
+        const auto read = platform.copyMultipleAttributeValues(
+            work[next], {QStringLiteral("AXRole"), QStringLiteral("AXTitle")});
+        const QString* role = ax::get<QString>(read[0].value);
+        const QString* text = ax::get<QString>(read[1].value);
+        if (role && text && (wantedRole.isEmpty() || *role == wantedRole) && test(*text))
             return work[next];
         const auto children = platform.copyAttributeValue(work[next], QStringLiteral("AXChildren"));
         if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
@@ -170,9 +175,10 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
     bool loadedSeen = false;
     for (auto _ : state) {
         idle = residentMegabytes(program.processId());
-        const auto load = findTitled(simulated.atspi, app, [](const QString& t) {
-            return t.contains(QStringLiteral("一覧を読み込む"));
-        });
+        const auto load = findTitled(
+            simulated.atspi, app,
+            [](const QString& t) { return t.contains(QStringLiteral("一覧を読み込む")); },
+            QStringLiteral("AXButton"));
         if (!load)
             return state.SkipWithError("no load button");
         simulated.atspi.performAction(*load, QStringLiteral("AXPress"));
