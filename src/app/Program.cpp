@@ -7,11 +7,18 @@ namespace pelorin {
 
 Program::Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
                  update::ControllerFactory makeController)
-    : sportscode_(std::move(sportscode)) {
+    : Program(clock, std::unique_ptr<ax::Platform>(std::move(sportscode)),
+              std::move(makeController)) {
+    sportscode_ = static_cast<sim::Sportscode*>(platform_.get());
+}
+
+Program::Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
+                 update::ControllerFactory makeController)
+    : platform_(std::move(platform)) {
     prepareEngine(engine_);
     if (!makeController)
         makeController = update::FeedController::factory(prompts_);
-    auto model = std::make_unique<QueueModel>(SCUI(sportscode_->platform()), clock);
+    auto model = std::make_unique<QueueModel>(SCUI(*platform_), clock);
     auto updater = std::make_unique<AppUpdater>(prompts_, std::move(makeController));
     shell_ = std::make_unique<PelorinApp>(std::move(model), std::move(updater));
 }

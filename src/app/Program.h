@@ -20,11 +20,15 @@ public:
     // controller (the feed from the build settings when empty).
     Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
             update::ControllerFactory makeController = {});
+    // Over another accessibility backend (the desktop's bus): no simulator in this process.
+    Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
+            update::ControllerFactory makeController = {});
     ~Program();
 
     // Shows the window; false when the QML could not be loaded.
     bool show();
 
+    // Only for a program made with the in-process simulator.
     sim::Sportscode& sportscode() { return *sportscode_; }
     PelorinApp& shell() { return *shell_; }
     QueueModel& model() { return *shell_->queue(); }
@@ -32,7 +36,8 @@ public:
     MessageBoxPrompts& prompts() { return prompts_; }
 
 private:
-    std::unique_ptr<sim::Sportscode> sportscode_;
+    std::unique_ptr<ax::Platform> platform_;
+    sim::Sportscode* sportscode_ = nullptr;
     MessageBoxPrompts prompts_;
     QQmlEngine engine_;
     std::unique_ptr<PelorinApp> shell_;

@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "ProgramVersion.h"
 #include "Unicode.h"
+#include "atspi/AtSpiPlatform.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,8 +12,19 @@
 
 Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 
-// On Linux the program speaks to the simulated Sportscode with its demo library, on the
-// real clock, so that a person can load, tick and download and watch the files being saved.
+namespace {
+
+// The in-process simulator with its demo library instead of the desktop's accessibility bus:
+// `--in-process` or PELORIN_SPORTSCODE=in-process.
+bool inProcess(const QStringList& arguments) {
+    return arguments.contains(QStringLiteral("--in-process")) ||
+           qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process");
+}
+
+} // namespace
+
+// By default the program drives Sportscode (on Linux: the simulated one, a program of its own)
+// through the desktop's accessibility bus; the in-process simulator runs on the real clock.
 int main(int argc, char** argv) {
     try {
         pelorin::requireUnicodeServices();
@@ -34,9 +46,14 @@ int main(int argc, char** argv) {
     }
 
     const pelorin::SystemClock clock;
-    pelorin::Program program(clock, sim::makeDemo(clock));
-    if (!program.show())
+    std::unique_ptr<pelorin::Program> program;
+    if (inProcess(QApplication::arguments()))
+        program = std::make_unique<pelorin::Program>(clock, sim::makeDemo(clock));
+    else
+        program = std::make_unique<pelorin::Program>(
+            clock, std::unique_ptr<ax::Platform>(std::make_unique<ax::AtSpiPlatform>()));
+    if (!program->show())
         return 1;
-    pelorin::desktop::Integration desktop(program.model(), *program.window(), instance);
+    pelorin::desktop::Integration desktop(program->model(), *program->window(), instance);
     return QApplication::exec();
 }

@@ -51,6 +51,11 @@ struct Faults {
     // shown in a document window.
     bool twoFiles = false;
     QString secondExtension = QStringLiteral("mp4");
+
+    // A selection shows, and reads back, only this long after it was asked for.
+    double selectionDelaySeconds = 0;
+    // Download is enabled only while exactly one row is selected.
+    bool downloadNeedsOneRow = false;
 };
 
 } // namespace sim

@@ -32,6 +32,7 @@ enum class Part {
     AlertText,
     AlertButton,
     DocumentWindow,
+    Sidebar, // the sidebar outline and everything in it
 };
 
 // How the application presents its Team Library; fixed when the interface is built.
@@ -60,6 +61,8 @@ struct Layout {
     bool documentAsText = true;
     // Sheets appear among the window's children too, not only in "AXSheets".
     bool sheetsInChildren = false;
+    // A sidebar outline (the library's sections) ahead of the table in the window.
+    bool sidebarOutline = false;
 };
 
 } // namespace sim

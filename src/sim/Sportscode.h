@@ -196,6 +196,9 @@ private:
     void refreshTable();
     void refreshWindows();
     void refreshSheets();
+    void refreshDownload();
+    bool downloadShownEnabled() const;
+    void buildSidebar();
     std::vector<Item>& shownItems();
     Item* findItem(const QString& identifier);
 
@@ -230,6 +233,9 @@ private:
     bool promptGrants_ = false;
     bool downloadEnabled_ = true;
     QStringList selected_;
+    // A selection asked for that shows only later (Faults::selectionDelaySeconds).
+    std::optional<std::pair<QStringList, pelorin::TimePoint>> pendingSelection_;
+    bool downloadShown_ = true;
     std::optional<Transfer> transfer_;
     std::optional<QString> manualAlert_;
 

@@ -33,7 +33,16 @@ QString fileNameOf(const QString& title, const QString& extension) {
 // Brings the interface up to the clock: the transfer's sheet and value, its alert, its saved
 // files. Called before every request, so what is read is what the clock says.
 void Sportscode::sync() {
-    if (!running_ || !transfer_)
+    if (!running_)
+        return;
+    if (pendingSelection_ && clock_.now() >= pendingSelection_->second) {
+        selected_ = pendingSelection_->first;
+        pendingSelection_.reset();
+        refreshTable();
+    }
+    if (downloadShown_ != downloadShownEnabled())
+        refreshDownload();
+    if (!transfer_)
         return;
     const TransferView view = viewAt(*transfer_, faults_, clock_.now());
     showTransfer(view);
@@ -155,7 +164,7 @@ ax::ErrorCode Sportscode::pressDownload() {
     Lock lock(mutex_);
     if (auto code = actionError(Part::DownloadButton))
         return *code;
-    if (!downloadEnabled_)
+    if (!downloadShownEnabled())
         return ax::errorCannotComplete;
     ax::appendBounded(presses_, DownloadPress{clock_.now(), selected_, {}}, logLimit);
     // A sheet makes the window modal: its controls do not answer.
@@ -233,6 +242,14 @@ ax::ErrorCode Sportscode::selectRows(const ax::Value& requested) {
         }
     }
     chosen.removeDuplicates();
+    if (faults_.selectionDelaySeconds > 0) {
+        pendingSelection_.emplace(
+            chosen,
+            clock_.now() + std::chrono::duration_cast<pelorin::TimePoint::duration>(
+                               std::chrono::duration<double>(faults_.selectionDelaySeconds)));
+        return ax::success;
+    }
+    pendingSelection_.reset();
     selected_ = chosen;
     refreshTable();
     return ax::success;
@@ -330,6 +347,7 @@ void Sportscode::quit() {
     rows_.clear();
     documents_.clear();
     selected_.clear();
+    pendingSelection_.reset();
     transfer_.reset();
     manualAlert_.reset();
     app_ = menuBar_ = window_ = switcher_ = table_ = download_ = ax::Element();
@@ -369,7 +387,7 @@ void Sportscode::setDownloadEnabled(bool enabled) {
     Lock lock(mutex_);
     downloadEnabled_ = enabled;
     if (running_)
-        put(download_, ax::attr::enabled, flag(enabled));
+        refreshDownload();
 }
 
 void Sportscode::showAlert(const QString& message) {

@@ -106,6 +106,8 @@ void Sportscode::buildLibraryWindow() {
                            {ax::attr::value, text("")},
                            {ax::attr::title, text("")}});
     }
+    if (layout_.sidebarOutline)
+        buildSidebar();
     const ax::Element scroll =
         child(window_, Part::ScrollArea, {{ax::attr::role, text(ax::role::scrollArea)}});
     table_ = child(scroll, Part::Table, {{ax::attr::role, text(layout_.tableRole)}});
@@ -122,10 +124,28 @@ void Sportscode::buildLibraryWindow() {
     download_ = child(window_, Part::DownloadButton,
                       {{ax::attr::role, text(ax::role::button)},
                        {ax::attr::title, text(layout_.downloadTitle)},
-                       {ax::attr::enabled, flag(downloadEnabled_)}});
+                       {ax::attr::enabled, flag(downloadShownEnabled())}});
+    downloadShown_ = downloadShownEnabled();
     tree_.onAction(download_, ax::action::press, [this] { return pressDownload(); });
 
     rebuildRows();
+}
+
+// The library's sections, as an outline of rows with texts, met before the table.
+void Sportscode::buildSidebar() {
+    const ax::Element outline =
+        child(window_, Part::Sidebar, {{ax::attr::role, text(ax::role::outline)}});
+    std::vector<ax::Element> rows;
+    for (const char* section : {"Library", "Playlists", "Shared with me"}) {
+        const ax::Element row =
+            child(outline, Part::Sidebar, {{ax::attr::role, text(ax::role::row)}});
+        const ax::Element cell =
+            child(row, Part::Sidebar, {{ax::attr::role, text(ax::role::cell)}});
+        child(cell, Part::Sidebar,
+              {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, text(section)}});
+        rows.push_back(row);
+    }
+    put(outline, ax::attr::rows, rows);
 }
 
 ax::Element Sportscode::makeRow(const Item& item) {
@@ -164,6 +184,7 @@ void Sportscode::rebuildRows() {
         drop(row.element);
     rows_.clear();
     selected_.clear();
+    pendingSelection_.reset();
     for (const Item& item : shownItems())
         rows_.push_back({item.identifier, makeRow(item)});
     if (switcher_.isNull() == false) {
@@ -187,6 +208,17 @@ void Sportscode::refreshTable() {
         if (selected_.contains(row.identifier))
             selected.push_back(row.element);
     put(table_, ax::attr::selectedRows, selected);
+    refreshDownload();
+}
+
+bool Sportscode::downloadShownEnabled() const {
+    return downloadEnabled_ && (!faults_.downloadNeedsOneRow || selected_.size() == 1);
+}
+
+void Sportscode::refreshDownload() {
+    downloadShown_ = downloadShownEnabled();
+    if (!download_.isNull())
+        put(download_, ax::attr::enabled, flag(downloadShown_));
 }
 
 // Front to back: the newest document window, …, the Team Library window.

@@ -21,14 +21,12 @@ struct MemoryTree::Slot {
 
 struct MemoryTree::Node {
     std::vector<Slot> attributes;
-    QHash<QString, int> reads; // copyAttributeValue requests by attribute
+    QHash<QString, int> reads; // reads by attribute, alone or among several in one request
     std::vector<std::pair<QString, std::shared_ptr<const ActionHook>>> actions;
     ErrorCode namesError = success;
     ErrorCode pidError = success;
     std::optional<std::int32_t> pid;
     std::optional<double> messagingTimeout;
-    // Reads per attribute name; kept with the node, where a read looks anyway.
-    std::vector<std::pair<QString, int>> reads;
 };
 
 MemoryTree::MemoryTree() = default;

@@ -1,0 +1,208 @@
+#include "AtSpiSession.h"
+#include "SCUI.h"
+#include "Sportscode.h"
+#include "atspi/AtSpiPlatform.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Counts the port's requests, as the in-memory tree does.
+class Counting final : public ax::Platform {
+public:
+    explicit Counting(ax::Platform& inner)
+        : inner_(inner) {}
+    std::atomic<int> requests{0};
+
+    bool isProcessTrusted() override { return ++requests, inner_.isProcessTrusted(); }
+    void promptForTrust() override { inner_.promptForTrust(); }
+    std::vector<std::int32_t> runningApplications(const QString& id) override {
+        return ++requests, inner_.runningApplications(id);
+    }
+    ax::Element applicationElement(std::int32_t pid) override {
+        return ++requests, inner_.applicationElement(pid);
+    }
+    void setMessagingTimeout(const ax::Element& e, double s) override {
+        ++requests, inner_.setMessagingTimeout(e, s);
+    }
+    ax::Reading copyAttributeValue(const ax::Element& e, const QString& a) override {
+        return ++requests, inner_.copyAttributeValue(e, a);
+    }
+    std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& e,
+                                                         const QStringList& a) override {
+        return ++requests, inner_.copyMultipleAttributeValues(e, a);
+    }
+    ax::ErrorCode copyAttributeNames(const ax::Element& e, QStringList& n) override {
+        return ++requests, inner_.copyAttributeNames(e, n);
+    }
+    ax::ErrorCode pid(const ax::Element& e, std::int32_t& p) override {
+        return ++requests, inner_.pid(e, p);
+    }
+    ax::ErrorCode setAttributeValue(const ax::Element& e, const QString& a,
+                                    const ax::Value& v) override {
+        return ++requests, inner_.setAttributeValue(e, a, v);
+    }
+    ax::ErrorCode performAction(const ax::Element& e, const QString& a) override {
+        return ++requests, inner_.performAction(e, a);
+    }
+    void openAccessibilitySettings() override {}
+
+private:
+    ax::Platform& inner_;
+};
+
+// A session with the simulated application of `items` items, found in the registry.
+struct Simulated {
+    AtSpiSession session;
+    QTemporaryDir downloads;
+    ax::AtSpiPlatform atspi;
+    double registryMs = 0;
+    QString error;
+
+    Simulated(int items, const QStringList& arguments = {}) {
+        error = session.start();
+        if (!error.isEmpty())
+            return;
+        atspi.promptForTrust();
+        QElapsedTimer since;
+        since.start();
+        session.launchSimulator(downloads.path(),
+                                QStringList{QStringLiteral("--items"), QString::number(items)} +
+                                    arguments);
+        if (AtSpiSession::waitForApplication(atspi, sim::bundleID, 60000) == 0)
+            error = QStringLiteral("the simulated application never appeared");
+        registryMs = double(since.elapsed());
+    }
+};
+
+void BM_AtSpiSnapshot(benchmark::State& state) {
+    Simulated simulated(int(state.range(0)));
+    if (!simulated.error.isEmpty())
+        return state.SkipWithError(simulated.error.toStdString().c_str());
+    Counting counting(simulated.atspi);
+    const pelorin::SCUI scui(counting);
+    std::size_t films = 0;
+    for (auto _ : state) {
+        counting.requests = 0;
+        films = scui.snapshot().films.size();
+    }
+    state.counters["films"] = double(films);
+    state.counters["requests"] = double(counting.requests);
+    state.counters["ms/request"] =
+        benchmark::Counter(double(counting.requests) / 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["registry_ms"] = simulated.registryMs;
+}
+BENCHMARK(BM_AtSpiSnapshot)
+    ->Arg(300)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One reading of the progress sheet while a transfer runs.
+void BM_AtSpiTick(benchmark::State& state) {
+    Simulated simulated(300, {QStringLiteral("--seconds"), QStringLiteral("600")});
+    if (!simulated.error.isEmpty())
+        return state.SkipWithError(simulated.error.toStdString().c_str());
+    Counting counting(simulated.atspi);
+    const pelorin::SCUI scui(counting);
+    const auto snapshot = scui.snapshot();
+    scui.start(snapshot.films.front(), snapshot.team);
+    pumpUntil([&] { return scui.progress().exists; }, 10000);
+    bool exists = false;
+    for (auto _ : state) {
+        counting.requests = 0;
+        exists = scui.progress().exists;
+    }
+    state.counters["sheet"] = exists;
+    state.counters["requests"] = double(counting.requests);
+}
+BENCHMARK(BM_AtSpiTick)
+    ->Iterations(20)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The program's resident memory after loading the library of the simulated application, which
+// runs in a process of its own. The program is operated through its own window, over the bus.
+double residentMegabytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
+// The first element (of this role, when one is given) whose title passes the test.
+std::optional<ax::Element> findTitled(ax::Platform& platform, const ax::Element& root,
+                                      const std::function<bool(const QString&)>& test,
+                                      const QString& wantedRole = {}) {
+    std::vector<ax::Element> work{root};
+    for (std::size_t next = 0; next < work.size() && next < 4000; ++next) {
+        const auto read = platform.copyMultipleAttributeValues(
+            work[next], {QStringLiteral("AXRole"), QStringLiteral("AXTitle")});
+        const QString* role = ax::get<QString>(read[0].value);
+        const QString* text = ax::get<QString>(read[1].value);
+        if (role && text && (wantedRole.isEmpty() || *role == wantedRole) && test(*text))
+            return work[next];
+        const auto children = platform.copyAttributeValue(work[next], QStringLiteral("AXChildren"));
+        if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
+            work.insert(work.end(), list->begin(), list->end());
+    }
+    return std::nullopt;
+}
+
+void BM_AtSpiProgramMemory(benchmark::State& state) {
+    Simulated simulated(int(state.range(0)));
+    if (!simulated.error.isEmpty())
+        return state.SkipWithError(simulated.error.toStdString().c_str());
+    QProcess& program = simulated.session.launch(QStringLiteral(PELORIN_PROGRAM), {});
+    const auto pid =
+        AtSpiSession::waitForApplication(simulated.atspi, QStringLiteral("Pelorin"), 60000);
+    if (pid == 0)
+        return state.SkipWithError("the program never appeared");
+    pumpFor(1000);
+    const ax::Element app = simulated.atspi.applicationElement(pid);
+    double idle = 0, loaded = 0;
+    bool loadedSeen = false;
+    for (auto _ : state) {
+        idle = residentMegabytes(program.processId());
+        const auto load = findTitled(
+            simulated.atspi, app,
+            [](const QString& t) { return t.contains(QStringLiteral("一覧を読み込む")); },
+            QStringLiteral("AXButton"));
+        if (!load)
+            return state.SkipWithError("no load button");
+        simulated.atspi.performAction(*load, QStringLiteral("AXPress"));
+        const QString done = QStringLiteral("選択："); // a loaded item's check box
+        loadedSeen = pumpUntil(
+            [&] {
+                return findTitled(simulated.atspi, app,
+                                  [&](const QString& t) { return t.startsWith(done); })
+                    .has_value();
+            },
+            300000);
+        pumpFor(2000);
+        loaded = residentMegabytes(program.processId());
+    }
+    state.counters["rss_idle_MB"] = idle;
+    state.counters["rss_loaded_MB"] = loaded;
+    // 0 when the list never showed: the press did not start a load.
+    state.counters["list_shown"] = loadedSeen;
+}
+BENCHMARK(BM_AtSpiProgramMemory)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AtSpiBus.h"
+#include "ax/Platform.h"
+
+#include <QHash>
+#include <mutex>
+
+namespace ax {
+
+// The accessibility port over AT-SPI: the controlled application is another process on the
+// desktop's accessibility bus, reached with plain D-Bus calls (QtDBus), each bounded by the
+// messaging time-out. Elements are (bus name, object path) pairs held in the handle's key, so
+// they need no table here and compare equal across reads. How each attribute and action maps
+// onto AT-SPI is documented in docs/accessibility-mapping.md.
+//
+// Never call it on the thread that runs the event loop of the application being read (for
+// instance this program reading its own window): that application answers on that thread.
+class AtSpiPlatform final : public Platform {
+public:
+    AtSpiPlatform();
+    ~AtSpiPlatform() override;
+
+    bool isProcessTrusted() override;
+    void promptForTrust() override;
+    std::vector<std::int32_t> runningApplications(const QString& bundleID) override;
+    Element applicationElement(std::int32_t pid) override;
+    void setMessagingTimeout(const Element& application, double seconds) override;
+    Reading copyAttributeValue(const Element& element, const QString& attribute) override;
+    std::vector<Reading> copyMultipleAttributeValues(const Element& element,
+                                                     const QStringList& attributes) override;
+    ErrorCode copyAttributeNames(const Element& element, QStringList& names) override;
+    ErrorCode pid(const Element& element, std::int32_t& pid) override;
+    ErrorCode setAttributeValue(const Element& element, const QString& attribute,
+                                const Value& value) override;
+    ErrorCode performAction(const Element& element, const QString& action) override;
+    void openAccessibilitySettings() override;
+
+    // The application's name in the registry for a bundle identifier (the identifier itself:
+    // desktop applications are named in the same reverse-domain form).
+    static QString applicationName(const QString& bundleID);
+
+private:
+    struct Facts;
+    struct Application {
+        atspi::Ref ref;
+        std::int32_t pid = 0;
+    };
+
+    Element elementOf(const atspi::Ref& ref) const;
+    std::vector<Application> applications(bool withNames, std::vector<QString>* names = nullptr);
+    Facts gather(const atspi::Ref& ref, const QStringList& attributes);
+    Reading derive(const atspi::Ref& ref, const Facts& facts, const QString& attribute);
+    Reading elementsWhere(const std::vector<atspi::Ref>& refs, int stateBit);
+    Reading windowsOf(const Facts& facts);
+    Reading firstWindowOf(const Facts& facts, bool mainWindow);
+    Reading sheetsOf(const Facts& facts);
+    Reading documentOf(const Facts& facts);
+    ErrorCode doAction(const atspi::Ref& ref, const QStringList& names);
+
+    atspi::Bus bus_;
+    std::mutex namesMutex_;
+    QHash<QString, QString> names_; // bus name → application name, of registered ones only
+};
+
+} // namespace ax

@@ -1,0 +1,144 @@
+#include "SimOptions.h"
+
+#include <QHash>
+#include <functional>
+
+namespace simapp {
+namespace {
+
+using Setter = std::function<bool(SimOptions&, const QString&)>;
+
+bool number(const QString& text, double& out) {
+    bool ok = false;
+    const double value = text == QLatin1String("never") ? sim::never : text.toDouble(&ok);
+    if (text == QLatin1String("never"))
+        ok = true;
+    if (ok)
+        out = value;
+    return ok;
+}
+
+Setter fraction(std::optional<double> sim::Faults::*knob) {
+    return [knob](SimOptions& o, const QString& v) {
+        double value = 0;
+        if (!number(v, value))
+            return false;
+        o.faults.*knob = value;
+        return true;
+    };
+}
+
+Setter seconds(double sim::Faults::*knob) {
+    return [knob](SimOptions& o, const QString& v) { return number(v, o.faults.*knob); };
+}
+
+Setter flag(bool sim::Faults::*knob) {
+    return [knob](SimOptions& o, const QString& v) {
+        o.faults.*knob = v != QLatin1String("0") && v != QLatin1String("false");
+        return true;
+    };
+}
+
+Setter text(QString sim::Faults::*knob) {
+    return [knob](SimOptions& o, const QString& v) {
+        o.faults.*knob = v;
+        return true;
+    };
+}
+
+const QHash<QString, Setter>& faultSetters() {
+    static const QHash<QString, Setter> setters{
+        {QStringLiteral("stallAt"), fraction(&sim::Faults::stallAt)},
+        {QStringLiteral("failAt"), fraction(&sim::Faults::failAt)},
+        {QStringLiteral("alertAt"), fraction(&sim::Faults::alertAt)},
+        {QStringLiteral("closeAt"), fraction(&sim::Faults::closeAt)},
+        {QStringLiteral("sheetDelay"), seconds(&sim::Faults::sheetDelaySeconds)},
+        {QStringLiteral("openDelay"), seconds(&sim::Faults::openDelaySeconds)},
+        {QStringLiteral("sheetCloseDelay"), seconds(&sim::Faults::sheetCloseDelaySeconds)},
+        {QStringLiteral("fileDelay"), seconds(&sim::Faults::fileDelaySeconds)},
+        {QStringLiteral("selectionDelay"), seconds(&sim::Faults::selectionDelaySeconds)},
+        {QStringLiteral("twoFiles"), flag(&sim::Faults::twoFiles)},
+        {QStringLiteral("downloadNeedsOneRow"), flag(&sim::Faults::downloadNeedsOneRow)},
+        {QStringLiteral("sheetTitle"), text(&sim::Faults::sheetTitle)},
+        {QStringLiteral("failureText"), text(&sim::Faults::failureText)},
+        {QStringLiteral("alertText"), text(&sim::Faults::alertText)},
+        {QStringLiteral("selection"),
+         [](SimOptions& o, const QString& v) {
+             static const QHash<QString, sim::Selection> kinds{
+                 {QStringLiteral("normal"), sim::Selection::Normal},
+                 {QStringLiteral("refused"), sim::Selection::Refused},
+                 {QStringLiteral("anotherRow"), sim::Selection::AnotherRow},
+                 {QStringLiteral("twoRows"), sim::Selection::TwoRows},
+                 {QStringLiteral("noRow"), sim::Selection::NoRow}};
+             if (!kinds.contains(v))
+                 return false;
+             o.faults.selection = kinds.value(v);
+             return true;
+         }},
+    };
+    return setters;
+}
+
+// More items after the demo library's, for measuring large tables.
+void extend(sim::Library& library, int count) {
+    for (int i = int(library.items.size()) + 1; i <= count; ++i)
+        library.items.emplace_back(
+            QStringLiteral("Practice clip %1").arg(i, 4, 10, QChar(u'0')),
+            QStringLiteral("2024/07/%1").arg(i % 28 + 1, 2, 10, QChar(u'0')));
+    if (count < int(library.items.size()))
+        library.items.resize(std::size_t(std::max(count, 0)));
+}
+
+} // namespace
+
+QString usage() {
+    return QStringLiteral(
+        "sportscode-sim [--downloads DIR] [--items N] [--seconds S] [--team NAME] [--sidebar]\n"
+        "               [--fault NAME=VALUE]...\n"
+        "  --items N      the demo library, cut or extended to N items\n"
+        "  --seconds S    every transfer takes S seconds\n"
+        "  --sidebar      a sidebar outline ahead of the table\n"
+        "  --fault        stallAt, failAt, alertAt, closeAt (fractions); sheetDelay, openDelay,\n"
+        "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
+        "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
+        "                 alertText (texts); selection=normal|refused|anotherRow|twoRows|noRow\n");
+}
+
+std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& error) {
+    SimOptions options;
+    options.library = sim::demoLibrary();
+    options.downloadFolder = sim::defaultDownloadFolder();
+    std::optional<double> seconds;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& name = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (name == QLatin1String("--sidebar")) {
+            options.layout.sidebarOutline = true;
+        } else if (name == QLatin1String("--downloads") && hasValue) {
+            options.downloadFolder = arguments[++i];
+        } else if (name == QLatin1String("--team") && hasValue) {
+            options.library.team = arguments[++i];
+        } else if (name == QLatin1String("--items") && hasValue) {
+            extend(options.library, arguments[++i].toInt());
+        } else if (name == QLatin1String("--seconds") && hasValue) {
+            seconds = arguments[++i].toDouble();
+        } else if (name == QLatin1String("--fault") && hasValue) {
+            const QString knob = arguments[++i];
+            const qsizetype equals = knob.indexOf(u'=');
+            const Setter setter = faultSetters().value(knob.left(equals));
+            if (equals < 0 || !setter || !setter(options, knob.mid(equals + 1))) {
+                error = QStringLiteral("unknown fault or value: ") + knob;
+                return std::nullopt;
+            }
+        } else {
+            error = QStringLiteral("unknown option: ") + name;
+            return std::nullopt;
+        }
+    }
+    if (seconds)
+        for (sim::Item& item : options.library.items)
+            item.seconds = *seconds;
+    return options;
+}
+
+} // namespace simapp

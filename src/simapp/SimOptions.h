@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SimFaults.h"
+#include "SimLayout.h"
+#include "SimLibrary.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace simapp {
+
+// How the simulated application is started: its library, where it saves, its layout and
+// its fault knobs, all from the command line (see usage()).
+struct SimOptions {
+    sim::Library library;
+    QString downloadFolder;
+    sim::Layout layout;
+    sim::Faults faults;
+};
+
+// The options, or the text explaining what is wrong.
+std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& error);
+QString usage();
+
+} // namespace simapp

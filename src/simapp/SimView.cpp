@@ -1,0 +1,105 @@
+#include "SimView.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace simapp {
+namespace {
+
+QString textOf(const ax::Value& value) {
+    const QString* text = ax::get<QString>(value);
+    return text ? *text : QString();
+}
+
+double numberOf(const ax::Value& value) {
+    const double* number = ax::get<double>(value);
+    return number ? *number : 0;
+}
+
+} // namespace
+
+SimView::SimView(sim::Sportscode& sim, const sim::Layout& layout, QObject* parent)
+    : QObject(parent)
+    , sim_(sim)
+    , layout_(layout) {
+    connect(&clock_, &QTimer::timeout, this, &SimView::refresh);
+    clock_.start(100);
+    refresh();
+}
+
+ax::Element SimView::first(sim::Part part) const {
+    const std::vector<ax::Element> found = sim_.elements(part);
+    return found.empty() ? ax::Element() : found.front();
+}
+
+ax::Value SimView::peek(sim::Part part, const QString& attribute) const {
+    const ax::Element element = first(part);
+    return element.isNull() ? ax::Value() : sim_.tree().peek(element, attribute);
+}
+
+void SimView::refresh() {
+    sim_.transfer(); // brings the simulator up to its clock
+    State next;
+    next.team = sim_.team();
+    next.downloadEnabled = numberOf(peek(sim::Part::DownloadButton, QStringLiteral("AXEnabled")));
+    next.sheetShown = !first(sim::Part::ProgressSheet).isNull();
+    next.progress = numberOf(peek(sim::Part::ProgressIndicator, QStringLiteral("AXValue")));
+    next.sheetTitle = textOf(peek(sim::Part::SheetTitle, QStringLiteral("AXValue")));
+    next.information = textOf(peek(sim::Part::SheetInformation, QStringLiteral("AXValue")));
+    next.openEnabled = numberOf(peek(sim::Part::OpenButton, QStringLiteral("AXEnabled")));
+    next.alertShown = !first(sim::Part::AlertSheet).isNull();
+    next.alertText = textOf(peek(sim::Part::AlertText, QStringLiteral("AXValue")));
+    rows_.update(sim_.items(), sim_.selectedItems());
+
+    QVariantList documents;
+    for (const ax::Element& window : sim_.elements(sim::Part::DocumentWindow)) {
+        const ax::Value document = sim_.tree().peek(window, QStringLiteral("AXDocument"));
+        const ax::Value urlValue = sim_.tree().peek(window, QStringLiteral("AXURL"));
+        const QUrl* url = ax::get<QUrl>(urlValue);
+        const QString address = url ? url->toString() : textOf(document);
+        documents.append(
+            QVariantMap{{QStringLiteral("name"), QFileInfo(QUrl(address).toLocalFile()).fileName()},
+                        {QStringLiteral("url"), address}});
+    }
+    if (documents != documents_) {
+        documents_ = documents;
+        emit documentsChanged();
+    }
+    if (!(next == state_)) {
+        state_ = next;
+        emit changed();
+    }
+}
+
+// A click selects that row alone, through the table's "AXSelectedRows" as the driver does.
+void SimView::selectRow(int index) {
+    const ax::Element table = first(sim::Part::Table);
+    const std::vector<ax::Element> children = sim_.tree().childrenOf(table);
+    if (table.isNull() || index < 0 || std::size_t(index) >= sim_.items().size() ||
+        std::size_t(index) >= children.size())
+        return;
+    sim_.platform().setAttributeValue(table, QStringLiteral("AXSelectedRows"),
+                                      std::vector<ax::Element>{children[std::size_t(index)]});
+    refresh();
+}
+
+void SimView::press(sim::Part part) {
+    const ax::Element element = first(part);
+    if (!element.isNull())
+        sim_.platform().performAction(element, QStringLiteral("AXPress"));
+    refresh();
+}
+
+void SimView::pressDownload() {
+    press(sim::Part::DownloadButton);
+}
+
+void SimView::pressOpen() {
+    press(sim::Part::OpenButton);
+}
+
+void SimView::pressAlertButton() {
+    press(sim::Part::AlertButton);
+}
+
+} // namespace simapp

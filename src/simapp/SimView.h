@@ -1,0 +1,85 @@
+#pragma once
+
+#include "RowsModel.h"
+#include "Sportscode.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+
+namespace simapp {
+
+// What the windows show of the simulated application, read from its element tree, and the
+// clicks that go back to it. Every click goes through the simulator's own accessibility port,
+// so its fault knobs hold for a person and for the driver alike.
+class SimView final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString team READ team NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+    Q_PROPERTY(QString downloadTitle READ downloadTitle CONSTANT)
+    Q_PROPERTY(bool downloadEnabled READ downloadEnabled NOTIFY changed)
+    Q_PROPERTY(bool sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(bool sheetShown READ sheetShown NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY changed)
+    Q_PROPERTY(QString information READ information NOTIFY changed)
+    Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY changed)
+    Q_PROPERTY(bool alertShown READ alertShown NOTIFY changed)
+    Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
+    Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+
+public:
+    SimView(sim::Sportscode& sim, const sim::Layout& layout, QObject* parent = nullptr);
+
+    QString team() const { return state_.team; }
+    QAbstractItemModel* rows() { return &rows_; }
+    QString downloadTitle() const { return layout_.downloadTitle; }
+    bool downloadEnabled() const { return state_.downloadEnabled; }
+    bool sidebar() const { return layout_.sidebarOutline; }
+    bool sheetShown() const { return state_.sheetShown; }
+    double progress() const { return state_.progress; }
+    QString sheetTitle() const { return state_.sheetTitle; }
+    QString information() const { return state_.information; }
+    bool openEnabled() const { return state_.openEnabled; }
+    bool alertShown() const { return state_.alertShown; }
+    QString alertText() const { return state_.alertText; }
+    QVariantList documents() const { return documents_; }
+
+    Q_INVOKABLE void selectRow(int index);
+    Q_INVOKABLE void pressDownload();
+    Q_INVOKABLE void pressOpen();
+    Q_INVOKABLE void pressAlertButton();
+
+    // Brings the windows up to the simulator's clock.
+    void refresh();
+
+signals:
+    void changed();
+    void documentsChanged();
+
+private:
+    struct State {
+        QString team;
+        bool downloadEnabled = false;
+        bool sheetShown = false;
+        double progress = 0;
+        QString sheetTitle, information;
+        bool openEnabled = false;
+        bool alertShown = false;
+        QString alertText;
+        bool operator==(const State&) const = default;
+    };
+
+    ax::Element first(sim::Part part) const;
+    ax::Value peek(sim::Part part, const QString& attribute) const;
+    void press(sim::Part part);
+
+    sim::Sportscode& sim_;
+    sim::Layout layout_;
+    RowsModel rows_;
+    State state_;
+    QVariantList documents_;
+    QTimer clock_;
+};
+
+} // namespace simapp

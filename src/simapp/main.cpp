@@ -1,0 +1,37 @@
+#include "SimOptions.h"
+#include "SimView.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <cstdio>
+
+// The simulated application in real windows. It always exposes itself on the accessibility
+// bus (whatever the desktop's switch says), under the application name that the bundle
+// identifier maps to, so that the driver finds it as it would find the real one.
+int main(int argc, char** argv) {
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(sim::bundleID);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sportscode (simulated)"));
+
+    QString error;
+    const auto options = simapp::parseOptions(QGuiApplication::arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s", qPrintable(error), qPrintable(simapp::usage()));
+        return 2;
+    }
+
+    const pelorin::SystemClock clock;
+    sim::Sportscode sportscode(clock, options->downloadFolder, options->layout);
+    sportscode.faults() = options->faults;
+    sportscode.load(options->library);
+
+    simapp::SimView view(sportscode, options->layout);
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("sim"), &view);
+    engine.load(QUrl(QStringLiteral("qrc:/sim/qml/LibraryWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "AtSpiSession.h"
+#include "QueueModel.h"
+#include "Sportscode.h"
+#include "atspi/AtSpiPlatform.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+
+// The AT-SPI backend with a log of the actions it performed and of every request's duration.
+class RecordingPlatform final : public ax::Platform {
+public:
+    explicit RecordingPlatform(ax::Platform& inner)
+        : inner_(inner) {}
+
+    int actions() const {
+        std::lock_guard lock(mutex_);
+        return actions_;
+    }
+    double longestRequestSeconds() const {
+        std::lock_guard lock(mutex_);
+        return longest_;
+    }
+    void resetLongest() {
+        std::lock_guard lock(mutex_);
+        longest_ = 0;
+    }
+
+    bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+    void promptForTrust() override { inner_.promptForTrust(); }
+    std::vector<std::int32_t> runningApplications(const QString& id) override {
+        return timed([&] { return inner_.runningApplications(id); });
+    }
+    ax::Element applicationElement(std::int32_t pid) override {
+        return timed([&] { return inner_.applicationElement(pid); });
+    }
+    void setMessagingTimeout(const ax::Element& e, double s) override {
+        inner_.setMessagingTimeout(e, s);
+    }
+    ax::Reading copyAttributeValue(const ax::Element& e, const QString& a) override {
+        return timed([&] { return inner_.copyAttributeValue(e, a); });
+    }
+    std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& e,
+                                                         const QStringList& a) override {
+        return timed([&] { return inner_.copyMultipleAttributeValues(e, a); });
+    }
+    ax::ErrorCode copyAttributeNames(const ax::Element& e, QStringList& n) override {
+        return timed([&] { return inner_.copyAttributeNames(e, n); });
+    }
+    ax::ErrorCode pid(const ax::Element& e, std::int32_t& p) override {
+        return timed([&] { return inner_.pid(e, p); });
+    }
+    ax::ErrorCode setAttributeValue(const ax::Element& e, const QString& a,
+                                    const ax::Value& v) override {
+        return timed([&] { return inner_.setAttributeValue(e, a, v); });
+    }
+    ax::ErrorCode performAction(const ax::Element& e, const QString& a) override {
+        {
+            std::lock_guard lock(mutex_);
+            ++actions_;
+        }
+        return timed([&] { return inner_.performAction(e, a); });
+    }
+    void openAccessibilitySettings() override {}
+
+private:
+    template <class F> auto timed(F&& f) -> decltype(f()) {
+        const auto begin = std::chrono::steady_clock::now();
+        auto result = f();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::lock_guard lock(mutex_);
+        longest_ = std::max(longest_, seconds);
+        return result;
+    }
+
+    ax::Platform& inner_;
+    mutable std::mutex mutex_;
+    int actions_ = 0;
+    double longest_ = 0;
+};
+
+// A private session with the simulated application, and the real model and driver reading it
+// through the AT-SPI backend.
+class AtSpiFixture : public ::testing::Test {
+protected:
+    AtSpiSession session;
+    QTemporaryDir data;
+    QTemporaryDir downloads;
+    pelorin::SystemClock clock;
+    std::unique_ptr<ax::AtSpiPlatform> atspi;
+    std::unique_ptr<RecordingPlatform> platform;
+    std::unique_ptr<pelorin::QueueModel> model;
+    QProcess* simulator = nullptr;
+
+    void SetUp() override {
+        if (const QString missing = session.start(); !missing.isEmpty())
+            GTEST_SKIP() << "AT-SPI session unavailable: " << missing.toStdString();
+        atspi = std::make_unique<ax::AtSpiPlatform>();
+        platform = std::make_unique<RecordingPlatform>(*atspi);
+        platform->promptForTrust(); // the user's "操作を許可": the desktop's switch on
+        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(*platform), clock, data.path());
+    }
+
+    void TearDown() override { model.reset(); }
+
+    // Starts the simulated application and waits until the registry lists it.
+    void launchSimulator(const QStringList& arguments = {}) {
+        simulator = &session.launchSimulator(downloads.path(), arguments);
+        ASSERT_NE(AtSpiSession::waitForApplication(*atspi, sim::bundleID), 0)
+            << "the simulated application never appeared in the registry";
+    }
+
+    void load() {
+        model->load();
+        ASSERT_TRUE(pumpUntil([&] { return !model->loading(); }, 60000));
+    }
+
+    // Start's checks and first steps run on the driver thread: wait until they are back.
+    void start() {
+        model->start();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return !model->starting() && model->pendingDriverCalls() == 0; }, 20000));
+    }
+
+    // Ticks as the run's timer would, a little faster: the transfers run on real time.
+    bool tickUntil(const std::function<bool()>& done, int timeoutMs) {
+        return pumpUntil(
+            [&] {
+                if (done())
+                    return true;
+                model->tick();
+                pumpFor(150);
+                return done();
+            },
+            timeoutMs);
+    }
+
+    const pelorin::Film* film(const QString& id) const {
+        for (const auto& f : model->films())
+            if (f.id == id)
+                return &f;
+        return nullptr;
+    }
+
+    static QString halted(const QString& reason) {
+        return reason +
+               QStringLiteral(
+                   " 自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
+    }
+};

@@ -1,0 +1,65 @@
+#include "AtSpiFixture.h"
+#include "Printers.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+struct Row {
+    QString id, title, date, kind;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> rowsOf(const pelorin::FilmList& films) {
+    std::vector<Row> rows;
+    for (const auto& f : films)
+        rows.push_back({f.id, f.title, f.date, f.kind});
+    return rows;
+}
+
+// The demo library read in process, through the in-memory simulator.
+std::vector<Row> inProcessRows(QString& team) {
+    QTemporaryDir data, downloads;
+    pelorin::ManualClock clock;
+    sim::Sportscode app(clock, downloads.path());
+    app.load(sim::demoLibrary());
+    pelorin::QueueModel model(pelorin::SCUI(app.platform()), clock, data.path());
+    model.load();
+    pumpUntil([&] { return !model.loading(); }, 20000);
+    team = model.team();
+    return rowsOf(model.films());
+}
+
+} // namespace
+
+using AtSpiLoadTest = AtSpiFixture;
+
+TEST_F(AtSpiLoadTest, AtSpiDemoLibraryAcrossTheBusEqualsInProcess) {
+    launchSimulator();
+    load();
+    EXPECT_EQ(model->message(),
+              QStringLiteral("30件を読み込みました。保存する項目を選択してください。"));
+
+    QString team;
+    const std::vector<Row> expected = inProcessRows(team);
+    ASSERT_EQ(expected.size(), 30u);
+    EXPECT_EQ(model->team(), team);
+    EXPECT_TRUE(rowsOf(model->films()) == expected);
+}
+
+TEST_F(AtSpiLoadTest, AtSpiSecondLoadWorksAfterTheApplicationRestarted) {
+    launchSimulator();
+    load();
+    ASSERT_EQ(model->filmCount(), 30);
+
+    simulator->terminate();
+    ASSERT_TRUE(simulator->waitForFinished(5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return atspi->runningApplications(sim::bundleID).empty(); }, 10000));
+    launchSimulator({QStringLiteral("--team"), QStringLiteral("Restarted RFC")});
+    load();
+    EXPECT_EQ(model->message(),
+              QStringLiteral("30件を読み込みました。保存する項目を選択してください。"));
+    EXPECT_EQ(model->team(), QStringLiteral("Restarted RFC"));
+    EXPECT_EQ(model->filmCount(), 30);
+}

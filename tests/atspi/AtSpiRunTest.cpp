@@ -1,0 +1,91 @@
+#include "AtSpiFixture.h"
+#include "ExtensionHider.h"
+#include "Printers.h"
+
+#include <QDir>
+#include <csignal>
+
+namespace {
+
+const QString done = QStringLiteral("完了・拡張子非表示");
+const QString fetching = QStringLiteral("取得中");
+
+} // namespace
+
+using AtSpiRunTest = AtSpiFixture;
+
+TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    load();
+    ASSERT_EQ(model->filmCount(), 30);
+    QStringList ids;
+    for (int i : {0, 6, 12}) // a video, two playlists: .mov and .mp4 files
+        ids << model->films()[std::size_t(i)].id;
+    for (const QString& id : ids)
+        model->select(id, true);
+
+    start();
+    ASSERT_TRUE(model->running()) << model->message().toStdString();
+    ASSERT_TRUE(tickUntil([&] { return !model->running(); }, 60000))
+        << "the run did not end: " << model->message().toStdString();
+
+    EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
+    for (const QString& id : ids)
+        EXPECT_EQ(film(id)->status, done) << id.toStdString();
+    const QStringList saved = QDir(downloads.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(saved.size(), 3) << saved.join(u',').toStdString();
+    pelorin::XattrExtensionFlag flag;
+    for (const QString& name : saved)
+        EXPECT_EQ(flag.read(QDir(downloads.path()).filePath(name)), std::optional<bool>(true))
+            << name.toStdString();
+}
+
+TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    load();
+    const QString first = model->films()[0].id;
+    model->select(first, true);
+    model->select(model->films()[1].id, true);
+    start();
+    ASSERT_TRUE(tickUntil([&] { return film(first)->status == fetching; }, 15000));
+    pumpFor(500);
+    model->tick(); // the sheet is read once while the transfer runs
+    ASSERT_TRUE(pumpUntil([&] { return model->pendingDriverCalls() == 0; }, 10000));
+    ASSERT_TRUE(model->running()) << model->message().toStdString();
+
+    simulator->kill();
+    ASSERT_TRUE(simulator->waitForFinished(5000));
+    const int pressed = platform->actions();
+    ASSERT_TRUE(tickUntil([&] { return !model->running(); }, 15000));
+
+    EXPECT_EQ(model->message(),
+              halted(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。")));
+    EXPECT_EQ(platform->actions(), pressed);
+    EXPECT_EQ(film(first)->status, QStringLiteral("要確認"));
+}
+
+TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRun) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    load();
+    const QString first = model->films()[0].id;
+    model->select(first, true);
+    start();
+    ASSERT_TRUE(tickUntil([&] { return film(first)->status == fetching; }, 15000));
+
+    const auto pid = simulator->processId();
+    ::kill(pid, SIGSTOP);
+    platform->resetLongest();
+    const auto begin = std::chrono::steady_clock::now();
+    const bool stopped = tickUntil([&] { return !model->running(); }, 20000);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ::kill(pid, SIGCONT);
+
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(model->message(),
+              halted(QStringLiteral("Sportscodeへの接続に失敗しました（AX -25204）。"
+                                    "許可直後の場合はこのアプリを再起動してください。")));
+    EXPECT_GE(platform->longestRequestSeconds(), 1.9);
+    EXPECT_LE(platform->longestRequestSeconds(), 3.0);
+    EXPECT_LT(seconds, 10.0);
+}
