@@ -1,4 +1,5 @@
 #include "AtSpiSession.h"
+#include "ReferenceSnapshot.h"
 #include "SCUI.h"
 #include "Sportscode.h"
 #include "atspi/AtSpiPlatform.h"
@@ -17,6 +18,7 @@ public:
     explicit Counting(ax::Platform& inner)
         : inner_(inner) {}
     std::atomic<int> requests{0};
+    std::atomic<int> batches{0}; // requests sent in flight together
 
     bool isProcessTrusted() override { return ++requests, inner_.isProcessTrusted(); }
     void promptForTrust() override { inner_.promptForTrust(); }
@@ -35,6 +37,13 @@ public:
     std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& e,
                                                          const QStringList& a) override {
         return ++requests, inner_.copyMultipleAttributeValues(e, a);
+    }
+    std::vector<std::vector<ax::Reading>>
+    copyMultipleAttributeValuesOfEach(const std::vector<ax::Element>& e,
+                                      const QStringList& a) override {
+        requests += int(e.size()); // one request per element, as the in-memory tree counts
+        ++batches;
+        return inner_.copyMultipleAttributeValuesOfEach(e, a);
     }
     ax::ErrorCode copyAttributeNames(const ax::Element& e, QStringList& n) override {
         return ++requests, inner_.copyAttributeNames(e, n);
@@ -79,27 +88,34 @@ struct Simulated {
     }
 };
 
+// The program's snapshot (0) or the literal reference (1), across the bus; both must agree.
 void BM_AtSpiSnapshot(benchmark::State& state) {
     Simulated simulated(int(state.range(0)));
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
     Counting counting(simulated.atspi);
     const pelorin::SCUI scui(counting);
-    std::size_t films = 0;
+    const bool reference = state.range(1) != 0;
+    pelorin::SCUI::Snapshot snapshot;
     for (auto _ : state) {
         counting.requests = 0;
-        films = scui.snapshot().films.size();
+        snapshot = reference ? drivertest::referenceSnapshot(scui) : scui.snapshot();
     }
-    state.counters["films"] = double(films);
-    state.counters["requests"] = double(counting.requests);
-    state.counters["ms/request"] =
-        benchmark::Counter(double(counting.requests) / 1000,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const int requests = counting.requests;
+    const pelorin::SCUI::Snapshot other =
+        reference ? scui.snapshot() : drivertest::referenceSnapshot(scui);
+    if (other.team != snapshot.team || other.films != snapshot.films)
+        return state.SkipWithError("the program's snapshot differs from the reference");
+    state.counters["films"] = double(snapshot.films.size());
+    state.counters["requests"] = double(requests);
+    state.counters["requests/row"] = double(requests) / double(state.range(0));
+    state.counters["ms/request"] = benchmark::Counter(
+        double(requests) / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["registry_ms"] = simulated.registryMs;
 }
 BENCHMARK(BM_AtSpiSnapshot)
-    ->Arg(300)
-    ->Arg(2000)
+    ->ArgsProduct({{300, 2000}, {0, 1}})
+    ->ArgNames({"rows", "reference"})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)

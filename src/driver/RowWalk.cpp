@@ -56,7 +56,12 @@ private:
 
     // The element's facts, asked for on first use.
     Facts& factsOf(const ax::Element& element);
-    Facts ask(const ax::Element& element) const;
+    Facts ask(const ax::Element& element);
+    static Facts factsFrom(std::vector<ax::Value> values);
+    // Asks, in one batch, for the facts of the fresh elements queued from `from` on, at most
+    // `budget` of them: the walk asks exactly these next and in this order, so only the
+    // requests' timing changes (they can be in flight together).
+    void prefetch(const std::vector<Entry>& work, std::size_t from, std::size_t budget);
     const SCUI::Elements& sheets(const ax::Element& element, Facts& known) const;
     // Queues what walk() would queue after visiting this element: its children, then a
     // window's sheets.
@@ -66,10 +71,10 @@ private:
     const SCUI& ui_;
     ax::Element row_;
     std::unordered_map<ax::Element, Facts> facts_;
+    std::unordered_map<ax::Element, Facts> prefetched_; // asked, not yet visited
 };
 
-RowWalk::Facts RowWalk::ask(const ax::Element& element) const {
-    std::vector<ax::Value> values = ui_.attributes(element, factNames);
+RowWalk::Facts RowWalk::factsFrom(std::vector<ax::Value> values) {
     Facts facts;
     facts.role = textOf(values[0]);
     if (auto* children = std::get_if<SCUI::Elements>(&values[1]))
@@ -79,6 +84,30 @@ RowWalk::Facts RowWalk::ask(const ax::Element& element) const {
     if (facts.text.isEmpty())
         facts.text = textOf(values[4]);
     return facts;
+}
+
+RowWalk::Facts RowWalk::ask(const ax::Element& element) {
+    if (auto asked = prefetched_.extract(element))
+        return std::move(asked.mapped());
+    return factsFrom(ui_.attributes(element, factNames));
+}
+
+void RowWalk::prefetch(const std::vector<Entry>& work, std::size_t from, std::size_t budget) {
+    if (prefetched_.contains(work[from].element))
+        return;
+    std::vector<ax::Element> batch{work[from].element};
+    std::unordered_set<ax::Element> taken{work[from].element};
+    for (std::size_t i = from + 1; i < work.size() && batch.size() < budget; ++i) {
+        const ax::Element& element = work[i].element;
+        if (work[i].depth < walkDepthLimit && !facts_.contains(element) &&
+            taken.insert(element).second)
+            batch.push_back(element);
+    }
+    if (batch.size() < 2)
+        return;
+    std::vector<std::vector<ax::Value>> values = ui_.attributesOfEach(batch, factNames);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        prefetched_.emplace(batch[i], factsFrom(std::move(values[i])));
 }
 
 RowWalk::Facts& RowWalk::factsOf(const ax::Element& element) {
@@ -123,6 +152,7 @@ RowTexts RowWalk::read() {
         }
         ++returned;
         Facts& known = slot->second;
+        prefetch(work, next - 1, walkLimit - returned + 1);
         known = ask(entry.element);
         known.owner = entry.owner;
         if (!result.stableID && known.identifier.startsWith(rowIDPrefix))

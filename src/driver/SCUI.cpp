@@ -44,6 +44,21 @@ std::vector<ax::Value> SCUI::attributes(const ax::Element& element,
     return values;
 }
 
+std::vector<std::vector<ax::Value>> SCUI::attributesOfEach(const Elements& elements,
+                                                           const QStringList& names) const {
+    std::vector<std::vector<ax::Value>> values(elements.size());
+    std::vector<std::vector<ax::Reading>> readings =
+        platform_->copyMultipleAttributeValuesOfEach(elements, names);
+    readings.resize(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        for (ax::Reading& reading : readings[i])
+            values[i].push_back(reading.code == ax::success ? std::move(reading.value)
+                                                            : ax::Value{});
+        values[i].resize(std::size_t(names.size())); // missing answers read as absent
+    }
+    return values;
+}
+
 SCUI::Elements SCUI::children(const ax::Element& element, const QString& name) const {
     ax::Value value = attribute(element, name);
     auto* list = std::get_if<Elements>(&value);

@@ -49,6 +49,10 @@ public:
     QString string(const ax::Element& element, const QString& name) const;
     // Several attributes of one element in one request, each read as attribute() reads it.
     std::vector<ax::Value> attributes(const ax::Element& element, const QStringList& names) const;
+    // The same attributes of several elements, their requests in flight together where the
+    // platform allows.
+    std::vector<std::vector<ax::Value>> attributesOfEach(const Elements& elements,
+                                                         const QStringList& names) const;
     Elements children(const ax::Element& element, const QString& name = ax::attr::children) const;
     bool enabled(const ax::Element& element) const;
 

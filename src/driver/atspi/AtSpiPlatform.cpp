@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace ax {
 
@@ -199,11 +200,15 @@ ErrorCode AtSpiPlatform::pid(const Element& element, std::int32_t& pid) {
 
 // ---- reading ----------------------------------------------------------------------------------
 
-AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, const QStringList& attributes) {
+unsigned AtSpiPlatform::needsOfAll(const QStringList& attributes) {
     unsigned needs = 0;
     for (const QString& attribute : attributes)
         needs |= needsOf(attribute);
-    std::vector<QDBusMessage> requests;
+    return needs;
+}
+
+void AtSpiPlatform::appendRequests(const Ref& ref, unsigned needs,
+                                   std::vector<QDBusMessage>& requests) {
     if (needs & needRole)
         requests.push_back(roleRequest(ref));
     if (needs & needName)
@@ -214,17 +219,28 @@ AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, const QStringList& at
         requests.push_back(childrenRequest(ref));
     if (needs & needStates)
         requests.push_back(stateRequest(ref));
-    std::vector<QDBusMessage> replies = bus_.callAll(requests);
+}
+
+AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs,
+                                              std::vector<QDBusMessage>::iterator& replies) {
     Facts facts;
-    auto next = replies.begin();
     for (auto [bit, slot] : {std::pair{needRole, &facts.role},
                              {needName, &facts.name},
                              {needDescription, &facts.description},
                              {needChildren, &facts.children},
                              {needStates, &facts.states}})
         if (needs & bit)
-            *slot = std::move(*next++);
+            *slot = std::move(*replies++);
     return facts;
+}
+
+AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, const QStringList& attributes) {
+    const unsigned needs = needsOfAll(attributes);
+    std::vector<QDBusMessage> requests;
+    appendRequests(ref, needs, requests);
+    std::vector<QDBusMessage> replies = bus_.callAll(requests);
+    auto next = replies.begin();
+    return factsFrom(needs, next);
 }
 
 Reading AtSpiPlatform::copyAttributeValue(const Element& element, const QString& attribute) {
@@ -242,6 +258,39 @@ std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& e
     const Facts facts = gather(ref, attributes);
     for (const QString& attribute : attributes)
         readings.push_back(derive(ref, facts, attribute));
+    return readings;
+}
+
+// Every element's requests are sent before the first answer is awaited, a bounded number of
+// elements at a time; each request keeps its own time-out.
+std::vector<std::vector<Reading>>
+AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
+                                                 const QStringList& attributes) {
+    constexpr std::size_t inFlight = 128; // elements whose requests are out together
+    const unsigned needs = needsOfAll(attributes);
+    std::vector<std::vector<Reading>> readings(elements.size());
+    for (std::size_t first = 0; first < elements.size(); first += inFlight) {
+        const std::size_t last = std::min(elements.size(), first + inFlight);
+        std::vector<Ref> refs;
+        std::vector<QDBusMessage> requests;
+        for (std::size_t i = first; i < last; ++i) {
+            refs.push_back(elements[i].owner() == this ? atspi::refOf(elements[i].key()) : Ref{});
+            if (!refs.back().isNull())
+                appendRequests(refs.back(), needs, requests);
+        }
+        std::vector<QDBusMessage> replies = bus_.callAll(requests);
+        auto next = replies.begin();
+        for (std::size_t i = first; i < last; ++i) {
+            const Ref& ref = refs[i - first];
+            if (ref.isNull()) {
+                readings[i].assign(std::size_t(attributes.size()), failed(errorInvalidElement));
+                continue;
+            }
+            const Facts facts = factsFrom(needs, next);
+            for (const QString& attribute : attributes)
+                readings[i].push_back(derive(ref, facts, attribute));
+        }
+    }
     return readings;
 }
 

@@ -29,6 +29,9 @@ public:
     Reading copyAttributeValue(const Element& element, const QString& attribute) override;
     std::vector<Reading> copyMultipleAttributeValues(const Element& element,
                                                      const QStringList& attributes) override;
+    std::vector<std::vector<Reading>>
+    copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
+                                      const QStringList& attributes) override;
     ErrorCode copyAttributeNames(const Element& element, QStringList& names) override;
     ErrorCode pid(const Element& element, std::int32_t& pid) override;
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
@@ -50,6 +53,10 @@ private:
     Element elementOf(const atspi::Ref& ref) const;
     std::vector<Application> applications(bool withNames, std::vector<QString>* names = nullptr);
     Facts gather(const atspi::Ref& ref, const QStringList& attributes);
+    static unsigned needsOfAll(const QStringList& attributes);
+    static void appendRequests(const atspi::Ref& ref, unsigned needs,
+                               std::vector<QDBusMessage>& requests);
+    static Facts factsFrom(unsigned needs, std::vector<QDBusMessage>::iterator& replies);
     Reading derive(const atspi::Ref& ref, const Facts& facts, const QString& attribute);
     Reading elementsWhere(const std::vector<atspi::Ref>& refs, int stateBit);
     Reading windowsOf(const Facts& facts);

@@ -32,6 +32,18 @@ public:
             readings.push_back(copyAttributeValue(element, attribute));
         return readings;
     }
+    // The same attributes of several elements, one list of Readings per element in order.
+    // Backends that can keep requests in flight together override this; the fallback asks
+    // element by element, so it counts and answers exactly as those single requests do.
+    virtual std::vector<std::vector<Reading>>
+    copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
+                                      const QStringList& attributes) {
+        std::vector<std::vector<Reading>> readings;
+        readings.reserve(elements.size());
+        for (const Element& element : elements)
+            readings.push_back(copyMultipleAttributeValues(element, attributes));
+        return readings;
+    }
     virtual ErrorCode copyAttributeNames(const Element& element, QStringList& names) = 0;
     virtual ErrorCode pid(const Element& element, std::int32_t& pid) = 0;
     virtual ErrorCode setAttributeValue(const Element& element, const QString& attribute,
