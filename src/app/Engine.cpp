@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "AccessibleItems.h"
 #include "Brand.h"
 #include "IconProvider.h"
 #include "ProgramVersion.h"
@@ -93,6 +94,7 @@ void prepareEngine(QQmlEngine& engine) {
     QCoreApplication::setApplicationVersion(version); // the footer shows Qt.application.version
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
+    installAccessibleItems();
 }
 
 } // namespace pelorin

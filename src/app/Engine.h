@@ -14,7 +14,8 @@ void prepareStyle();
 // application's palette, every colour group, to a window that shows the program's QML.
 void applyPalette(QQuickWindow& window);
 
-// What every engine that shows the window needs: the module's import path and the icons.
+// What every engine that shows the window needs: the module's import path, the icons and
+// what assistive technologies read of its items.
 void prepareEngine(QQmlEngine& engine);
 
 // The module's main view and window, as loaded from the resources the program ships.

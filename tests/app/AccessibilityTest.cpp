@@ -126,12 +126,100 @@ TEST_F(Accessibility, NamesCarryWhatTheEyeSees) {
         }
     }
 
-    // Selectable texts are read as texts, not as fields to type in.
-    EXPECT_EQ(role(item("messageText")), QAccessible::StaticText);
+    // The message and the current item are status lines, announced when they change; the
+    // selectable message is not a field to type in.
+    EXPECT_EQ(role(item("messageText")), QAccessible::StatusBar);
     EXPECT_EQ(name("messageText"), "Downloading 50%");
+    EXPECT_EQ(role(item("activeTitle")), QAccessible::StatusBar);
+    EXPECT_EQ(name("activeTitle"), "vs 東海大学 前半");
     QQuickItem* title = inRow("a", "titleText");
     EXPECT_EQ(role(title), QAccessible::StaticText);
     EXPECT_EQ(accessible(title)->text(QAccessible::Name), "vs 東海大学 前半");
+}
+
+// Every interface a screen reader reaches from the window, depth first.
+void reachable(QAccessibleInterface* face, QList<QAccessibleInterface*>& found) {
+    found << face;
+    for (int i = 0; i < face->childCount(); ++i)
+        if (QAccessibleInterface* child = face->child(i)) {
+            EXPECT_EQ(face->indexOfChild(child), i);
+            reachable(child, found);
+        }
+}
+
+TEST_F(Accessibility, WhatIsNotShownIsNotThereAndWhatIsDisabledOffersNothing) {
+    queue.running = false;
+    queue.films[0].selected = false;
+    items->refresh();
+    show();
+    QList<QAccessibleInterface*> found;
+    reachable(QAccessible::queryAccessibleInterface(window.get()), found);
+    for (const char* hidden : {"stopAfterButton", "haltButton", "progressBar", "activeTitle"}) {
+        SCOPED_TRACE(hidden);
+        EXPECT_FALSE(found.contains(accessible(item(hidden))));
+    }
+    for (const char* shown : {"startButton", "allowButton", "messageText", "flowStep1"})
+        EXPECT_TRUE(found.contains(accessible(item(shown)))) << shown;
+
+    const struct {
+        const char* what;
+        std::function<QQuickItem*()> control;
+        bool enabled, focusable;
+        QStringList actions;
+    } cases[] = {
+        {"start, nothing ticked", [&] { return item("startButton"); }, false, false, {}},
+        {"allow", [&] { return item("allowButton"); }, true, true, {"Press", "SetFocus"}},
+        {"row box",
+         [&] { return inRow("b", "check"); },
+         true,
+         true,
+         {"Toggle", "Press", "SetFocus"}},
+        {"update check, no feed", [&] { return item("updateCheckButton"); }, false, false, {}},
+        {"auto check",
+         [&] { return item("autoCheckBox"); },
+         true,
+         true,
+         {"Toggle", "Press", "SetFocus"}},
+        {"search field", [&] { return item("searchField"); }, true, true, {"SetFocus"}},
+        {"flow step", [&] { return item("flowStep2"); }, true, false, {}},
+        {"message", [&] { return item("messageText"); }, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* face = accessible(c.control());
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->state().disabled, !c.enabled);
+        EXPECT_EQ(face->state().focusable, c.focusable);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_EQ(face->actionInterface()->actionNames(), c.actions);
+        // A press on what is disabled does nothing.
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(queue.calls, QStringList({"allow", "select b true"}));
+    EXPECT_EQ(updater.checks, 0);
+}
+
+TEST_F(Accessibility, ARowsBoxCarriesItsTitleDateKindAndStatus) {
+    show();
+    QAccessibleInterface* a = accessible(inRow("a", "check"));
+    QAccessibleInterface* b = accessible(inRow("b", "check"));
+    EXPECT_EQ(a->text(QAccessible::Name), "選択：vs 東海大学 前半");
+    EXPECT_EQ(a->text(QAccessible::Description), "vs 東海大学 前半、2024/04/06、映像、選択済み");
+    EXPECT_EQ(b->text(QAccessible::Description), "Defence Review、プレイリスト、未選択");
+    // Disabled during the run: offers nothing, and a toggle does nothing.
+    EXPECT_TRUE(a->state().disabled);
+    EXPECT_TRUE(a->actionInterface()->actionNames().isEmpty());
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(queue.calls.isEmpty());
+
+    queue.films[0].status = status::finished;
+    queue.set("running", false);
+    items->refresh();
+    settle();
+    a = accessible(inRow("a", "check"));
+    EXPECT_EQ(a->text(QAccessible::Description),
+              "vs 東海大学 前半、2024/04/06、映像、完了・拡張子非表示");
+    EXPECT_FALSE(a->state().disabled);
 }
 
 TEST_F(Accessibility, AScreenReadersPressActsLikeAClick) {

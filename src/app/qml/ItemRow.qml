@@ -9,6 +9,8 @@ Item {
     required property int index
     required property string filmId
     required property string title
+    required property string date
+    required property string kind
     required property string detail
     required property bool selected
     required property string chip
@@ -50,6 +52,8 @@ Item {
             shown: row.selected
             enabled: row.queue.loaded && !row.queue.running
             Accessible.name: "選択：" + row.title
+            // The whole row in one text, so that a change of status is heard on the box.
+            Accessible.description: [row.title, row.date, row.kind, row.chip].filter(t => t !== "").join("、")
             onRequested: next => row.queue.select(row.filmId, next)
             // The keyboard walks the rows by their order in the list, not by the order in
             // which the list happened to build them, and the list keeps the focused row in view.

@@ -32,6 +32,9 @@ Rectangle {
                 objectName: "activeTitle"
                 Layout.fillWidth: true
                 text: panel.queue.activeTitle
+                // Announced whenever the run moves on to another item.
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 13
@@ -78,8 +81,8 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
-            // Selectable, but read out as the text it is, not as a field to type in.
-            Accessible.role: Accessible.StaticText
+            // Selectable, but not a field to type in: a status line, announced when it changes.
+            Accessible.role: Accessible.StatusBar
             Accessible.name: text
             font.pixelSize: 13
             color: Brand.text
