@@ -49,10 +49,13 @@ TEST_F(AtSpiOwnWindowTest, AtSpiEveryControlOfTheProgramsWindowHasARoleAndAName)
         {QStringLiteral("AXButton"), QStringLiteral("操作を許可")},
         {QStringLiteral("AXButton"), QStringLiteral("表示分を選択")},
         {QStringLiteral("AXButton"), QStringLiteral("選択解除")},
-        {QStringLiteral("AXButton"), QStringLiteral("自動操作を停止")},
+        {QStringLiteral("AXButton"), QStringLiteral("① 一覧を読み込む")},
         {QStringLiteral("AXButton"), QStringLiteral("更新を確認")},
         {QStringLiteral("AXCheckBox"), QStringLiteral("更新を自動確認")},
     };
+    // What is not shown is not there: the stop buttons belong to a run.
+    for (const Control& control : controls)
+        EXPECT_NE(control.title, QStringLiteral("自動操作を停止"));
     for (const Control& control : expected) {
         const bool found = std::any_of(controls.begin(), controls.end(), [&](const Control& c) {
             return c.role == control.role && c.title == control.title;

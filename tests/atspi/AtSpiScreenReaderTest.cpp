@@ -1,0 +1,313 @@
+#include "AtSpiSession.h"
+#include "ScreenReader.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// This process's variable set for as long as it lives, so that the programs started meanwhile
+// inherit it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name)
+        , old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (old_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, old_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
+const QString button = QStringLiteral("push button");
+const QString checkBox = QStringLiteral("check box");
+const QString statusBar = QStringLiteral("status bar");
+
+// The elements a user meets and acts on, and the flow steps, in the order a reader walks them.
+bool control(const Heard& h) {
+    static const QStringList roles{button,         checkBox,    "text",    statusBar,
+                                   "progress bar", "menu item", "menu bar"};
+    return roles.contains(h.role) || (h.role == "label" && h.name.contains(u'：'));
+}
+
+bool row(const Heard& h) {
+    return h.role == checkBox && h.name.startsWith(u"選択：");
+}
+
+QString line(const Heard& h) {
+    return QStringLiteral("%1 | %2 | %3 | %4 | %5")
+        .arg(h.role, h.name, h.description, h.states.join(u' '), h.actions.join(u','));
+}
+
+void print(const char* state, const std::vector<Heard>& heard) {
+    std::printf("\n%s\n| role | name | description | states | actions |\n|---|---|---|---|---|\n",
+                state);
+    for (const Heard& h : heard)
+        if (control(h))
+            std::printf("| %s |\n", qPrintable(line(h)));
+}
+
+const Heard* find(const std::vector<Heard>& heard, const QString& role, const QString& name) {
+    for (const Heard& h : heard)
+        if (h.role == role && h.name == name)
+            return &h;
+    return nullptr;
+}
+
+// The window's own controls (the rows apart), one line each; a field of the expected line
+// that reads "*" matches anything (a percentage that moves by itself).
+QString table(const std::vector<Heard>& heard, const QStringList& expected = {}) {
+    QStringList lines;
+    for (const Heard& h : heard) {
+        if (!control(h) || row(h))
+            continue;
+        QStringList fields = line(h).split(QStringLiteral(" | "));
+        if (qsizetype at = lines.size(); at < expected.size()) {
+            const QStringList wanted = expected[at].split(QStringLiteral(" | "));
+            for (qsizetype i = 0; i < fields.size() && i < wanted.size(); ++i)
+                if (wanted[i] == u"*")
+                    fields[i] = u'*';
+        }
+        lines << fields.join(QStringLiteral(" | "));
+    }
+    return lines.join(u'\n');
+}
+
+const QString on = QStringLiteral("enabled sensitive showing visible focusable");
+const QString shownOnly = QStringLiteral("showing visible");
+const QString text = QStringLiteral("enabled sensitive showing visible");
+
+QString expect(const QString& role, const QString& name, const QString& states,
+               const QString& actions = {}, const QString& description = {}) {
+    return QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(role, name, description, states, actions);
+}
+
+// The menu bar with its one menu, then the three flow steps.
+QStringList flow(const char* one, const char* two, const char* three) {
+    return {
+        expect("menu bar", "", text),
+        expect("menu bar", "Pelorin", text),
+        expect("label", QStringLiteral("① 一覧を読み込む：") + one, text, {}, "Sportscodeと接続"),
+        expect("label", QStringLiteral("② 項目を選ぶ：") + two, text, {}, "チェックで複数選択"),
+        expect("label", QStringLiteral("③ ダウンロード：") + three, text, {}, "1件ずつ自動で保存"),
+    };
+}
+
+const QString press = QStringLiteral("Press,SetFocus");
+const QString toggle = QStringLiteral("Toggle,Press,SetFocus");
+
+// The library row, the search row and the footer's controls, enabled or not.
+QStringList library(bool idle) {
+    const QString s = idle ? on : shownOnly;
+    const QString a = idle ? press : QString();
+    return {expect(button, "操作を許可", on, press), expect(button, "① 一覧を読み込む", s, a),
+            expect("text", "タイトルで検索", on, "SetFocus", "タイトルで検索"),
+            expect(button, "表示分を選択", s, a), expect(button, "選択解除", s, a)};
+}
+QStringList footer(bool idle) {
+    return {expect(checkBox, "更新を自動確認", on, toggle),
+            expect(button, "更新を確認", idle ? on : shownOnly, idle ? press : QString())};
+}
+
+const QString halted =
+    QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。 "
+                   "自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
+
+} // namespace
+
+class AtSpiScreenReaderTest : public ::testing::Test {
+protected:
+    AtSpiSession session;
+    QTemporaryDir home;
+    QTemporaryDir downloads;
+    std::unique_ptr<ScopedVariable> data, config;
+    std::unique_ptr<ScreenReader> reader;
+
+    void SetUp() override {
+        if (const QString missing = session.start(); !missing.isEmpty())
+            GTEST_SKIP() << "AT-SPI session unavailable: " << missing.toStdString();
+        // The program's list and settings in a folder of the test's own.
+        data = std::make_unique<ScopedVariable>("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        config =
+            std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        reader = std::make_unique<ScreenReader>();
+    }
+    void TearDown() override { reader.reset(); }
+
+    // Reads the window until `done` holds of what it says (bounded).
+    std::vector<Heard> waitFor(const std::function<bool(const std::vector<Heard>&)>& done) {
+        std::vector<Heard> heard;
+        pumpUntil(
+            [&] {
+                heard = reader->read();
+                if (done(heard))
+                    return true;
+                pumpFor(100);
+                return false;
+            },
+            30000);
+        return heard;
+    }
+
+    // Every control that reads as not enabled offers no action, a press on it reports failure,
+    // and it changes nothing a screen reader hears (but what moves by itself in a transfer).
+    void pressDisabled(const std::vector<Heard>& before, const QStringList& expected) {
+        int disabled = 0;
+        for (const Heard& h : before) {
+            if (!control(h) || h.states.contains("enabled") || h.role == "label" ||
+                h.role == statusBar || h.role == "progress bar")
+                continue;
+            SCOPED_TRACE(line(h).toStdString());
+            ++disabled;
+            EXPECT_TRUE(h.actions.isEmpty());
+            EXPECT_EQ(reader->act(h.role, h.name), std::optional<bool>(false));
+            EXPECT_EQ(reader->act(h.role, h.name, "Press"), std::optional<bool>(false));
+        }
+        pumpFor(300);
+        const std::vector<Heard> after = reader->read();
+        EXPECT_EQ(table(after, expected), table(before, expected));
+        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+            if (row(before[i]))
+                EXPECT_EQ(line(after[i]), line(before[i]));
+        std::printf("%d disabled controls pressed\n", disabled);
+    }
+
+    // The state's table: the window's own controls exactly, and every row's box enabled (with
+    // its three actions) or not.
+    void check(const char* state, const std::vector<Heard>& heard, const QStringList& expected,
+               bool rowsEnabled) {
+        SCOPED_TRACE(state);
+        print(state, heard);
+        EXPECT_EQ(table(heard, expected), expected.join(u'\n'));
+        int rows = 0;
+        for (const Heard& h : heard) {
+            if (!row(h))
+                continue;
+            ++rows;
+            EXPECT_EQ(h.states.contains("enabled"), rowsEnabled) << line(h).toStdString();
+            EXPECT_EQ(h.states.contains("focusable"), rowsEnabled) << line(h).toStdString();
+            EXPECT_EQ(h.actions.join(u','), rowsEnabled ? toggle : QString());
+            EXPECT_TRUE(h.description.startsWith(h.name.mid(3) + u'、')) << line(h).toStdString();
+        }
+        if (std::string(state) != "empty")
+            EXPECT_GE(rows, 5);
+        pressDisabled(heard, expected);
+    }
+    std::optional<QString> description(const std::vector<Heard>& heard, const QString& name) {
+        const Heard* h = find(heard, checkBox, name);
+        return h ? std::optional<QString>(h->description) : std::nullopt;
+    }
+};
+
+// What a screen reader hears of the window through libatspi in each state of a run: empty,
+// loaded with two ticks, running (and asked to stop after the current item), stopped by a
+// fault; and what it is told while the run goes on.
+TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
+    QProcess& simulator = session.launchSimulator(
+        downloads.path(), {QStringLiteral("--seconds"), QStringLiteral("60")});
+    QProcess& program = session.launch(QStringLiteral(PELORIN_PROGRAM), {});
+    ASSERT_TRUE(reader->attach(program.processId())) << "the program never appeared";
+
+    auto heard = waitFor([](const auto& h) { return find(h, button, "更新を確認"); });
+    check("empty", heard,
+          flow("進行中", "未着手", "未着手") + library(true) +
+              QStringList{
+                  expect(statusBar,
+                         "SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。",
+                         text),
+                  expect(button, "③ ダウンロード開始（0件）", shownOnly)} +
+              footer(true),
+          false);
+
+    ASSERT_EQ(reader->act(button, "操作を許可"), std::optional<bool>(true));
+    ASSERT_EQ(reader->act(button, "① 一覧を読み込む"), std::optional<bool>(true));
+    const QString loaded = QStringLiteral("30件を読み込みました。保存する項目を選択してください。");
+    waitFor([&](const auto& h) { return find(h, statusBar, loaded); });
+    ASSERT_EQ(reader->act(checkBox, "選択：vs 東海大学 前半", "Toggle"), std::optional<bool>(true));
+    ASSERT_EQ(reader->act(checkBox, "選択：vs 東海大学 後半", "Toggle"), std::optional<bool>(true));
+    heard = waitFor([](const auto& h) { return find(h, button, "③ ダウンロード開始（2件）"); });
+    check("loaded", heard,
+          flow("完了", "完了", "進行中") + library(true) +
+              QStringList{expect(statusBar, loaded, text),
+                          expect(button, "③ ダウンロード開始（2件）", on, press)} +
+              footer(true),
+          true);
+    EXPECT_EQ(description(heard, "選択：vs 東海大学 前半"),
+              QStringLiteral("vs 東海大学 前半、2024/04/06、映像、選択済み"));
+    EXPECT_EQ(description(heard, "選択：vs Kyoto Phoenix (Full Match)"),
+              QStringLiteral("vs Kyoto Phoenix (Full Match)、2024/04/13、映像、未選択"));
+
+    reader->listen();
+    ASSERT_EQ(reader->act(button, "③ ダウンロード開始（2件）"), std::optional<bool>(true));
+    const QString fetching = QStringLiteral("vs 東海大学 前半、2024/04/06、映像、取得中");
+    heard = waitFor([&](const auto& h) {
+        return description(h, "選択：vs 東海大学 前半") == fetching &&
+               find(h, button, "更新を確認");
+    });
+    const QStringList running =
+        flow("完了", "完了", "進行中") + library(false) +
+        QStringList{expect(statusBar, "vs 東海大学 前半", text), expect("progress bar", "*", text),
+                    expect(statusBar, "*", text)};
+    check("running", heard,
+          running +
+              QStringList{expect(button, "この1件が終わったら停止", on, press),
+                          expect(button, "自動操作を停止", on, press)} +
+              footer(false),
+          false);
+
+    ASSERT_EQ(reader->act(button, "この1件が終わったら停止"), std::optional<bool>(true));
+    heard = waitFor([](const auto& h) {
+        return find(h, button, "停止予約済み") && find(h, button, "更新を確認");
+    });
+    check("running, asked to stop after the current item", heard,
+          running +
+              QStringList{expect(button, "停止予約済み", shownOnly),
+                          expect(button, "自動操作を停止", on, press)} +
+              footer(false),
+          false);
+
+    simulator.kill();
+    heard = waitFor([](const auto& h) {
+        return find(h, button, "③ ダウンロード開始（2件）") && find(h, button, "更新を確認");
+    });
+    check("stopped by a fault", heard,
+          flow("完了", "完了", "進行中") + library(true) +
+              QStringList{expect(statusBar, "*", text),
+                          expect(button, "③ ダウンロード開始（2件）", on, press)} +
+              footer(true),
+          true);
+    // The fault is the lost connection, told as the dead process's bus answers at that moment.
+    const auto stopped = std::find_if(heard.begin(), heard.end(), [](const Heard& h) {
+        return h.role == statusBar && h.name.endsWith(halted);
+    });
+    ASSERT_NE(stopped, heard.end());
+    const QString message = stopped->name;
+    EXPECT_TRUE(message.startsWith(u"Sportscodeを起動し") ||
+                message.startsWith(u"Sportscodeへの接続に失敗"))
+        << message.toStdString();
+    EXPECT_EQ(description(heard, "選択：vs 東海大学 前半"),
+              QStringLiteral("vs 東海大学 前半、2024/04/06、映像、要確認"));
+
+    // Told while the run went on: the row's status, the item being saved, the message.
+    pumpFor(300);
+    const auto told = reader->told();
+    const auto wasTold = [&](const QString& role, const QString& what, const QString& text) {
+        return std::any_of(told.begin(), told.end(), [&](const Told& t) {
+            return t.role == role && t.what == what && t.text == text;
+        });
+    };
+    EXPECT_TRUE(wasTold(checkBox, "description", fetching));
+    EXPECT_TRUE(wasTold(checkBox, "description", "vs 東海大学 前半、2024/04/06、映像、要確認"));
+    EXPECT_TRUE(wasTold(statusBar, "name", "vs 東海大学 前半"));
+    EXPECT_TRUE(wasTold(statusBar, "name", message));
+}
