@@ -78,6 +78,20 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         settle();
     }
+    void key(Qt::Key key) {
+        QTest::keyClick(window, key);
+        settle();
+    }
+    // Tabs forward until the named control has the focus; false when it is never reached.
+    bool tabTo(const QString& name) {
+        for (int i = 0; i < 40; ++i) {
+            key(Qt::Key_Tab);
+            const QQuickItem* focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name)
+                return true;
+        }
+        return false;
+    }
     // Waits for the snapshot's worker, not for time.
     void waitForLoad() {
         const QDeadlineTimer deadline(20000);
@@ -116,6 +130,46 @@ TEST_F(Program, LoadTickAndDownloadShowEveryStatus) {
     EXPECT_EQ(item("messageText")->property("text").toString(),
               "選択した項目のダウンロードが完了しました。");
     EXPECT_TRUE(item("startButton")->isVisible());
+}
+
+// The whole road with the keyboard alone: every control reached by Tab and worked by a key.
+TEST_F(Program, TheWholeRoadByKeyboardAlone) {
+    QueueModel& queue = *app->queue();
+    ASSERT_TRUE(tabTo("loadButton"));
+    key(Qt::Key_Space);
+    waitForLoad();
+    ASSERT_TRUE(queue.loaded()) << queue.message().toStdString();
+
+    ASSERT_TRUE(tabTo("searchField"));
+    for (const char c : std::string_view("Defence"))
+        QTest::keyClick(window, c);
+    settle();
+    EXPECT_EQ(queue.query(), "Defence");
+    EXPECT_EQ(queue.visible().size(), 1);
+
+    ASSERT_TRUE(tabTo("check"));
+    key(Qt::Key_Space);
+    EXPECT_EQ(queue.selectedCount(), 1);
+    EXPECT_TRUE(queue.films().at(1).selected);
+
+    ASSERT_TRUE(tabTo("startButton"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(queue.running()) << queue.message().toStdString();
+    EXPECT_EQ(chip(1), "取得中");
+
+    ASSERT_TRUE(tabTo("stopAfterButton"));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(queue.stopAfterCurrent());
+    EXPECT_EQ(item("stopAfterButton")->property("text").toString(), "停止予約済み");
+
+    ASSERT_TRUE(tabTo("haltButton"));
+    key(Qt::Key_Enter);
+    EXPECT_FALSE(queue.running());
+    EXPECT_EQ(queue.message(), "ユーザー操作により停止。 自動操作を停止しました。"
+                               "Sportscode側の取得は自動キャンセルしません。");
+    EXPECT_EQ(chip(1), "要確認");
+
+    EXPECT_TRUE(tabTo("updateCheckButton"));
 }
 
 } // namespace
