@@ -6,29 +6,6 @@
 
 namespace {
 
-// This process's variable set for as long as it lives, so that the programs started meanwhile
-// inherit it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : name_(name)
-        , old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() {
-        if (old_.isNull())
-            qunsetenv(name_);
-        else
-            qputenv(name_, old_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
-
 const QString button = QStringLiteral("push button");
 const QString checkBox = QStringLiteral("check box");
 const QString statusBar = QStringLiteral("status bar");
@@ -128,18 +105,12 @@ const QString halted =
 class AtSpiScreenReaderTest : public ::testing::Test {
 protected:
     AtSpiSession session;
-    QTemporaryDir home;
     QTemporaryDir downloads;
-    std::unique_ptr<ScopedVariable> data, config;
     std::unique_ptr<ScreenReader> reader;
 
     void SetUp() override {
         if (const QString missing = session.start(); !missing.isEmpty())
             GTEST_SKIP() << "AT-SPI session unavailable: " << missing.toStdString();
-        // The program's list and settings in a folder of the test's own.
-        data = std::make_unique<ScopedVariable>("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        config =
-            std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
         reader = std::make_unique<ScreenReader>();
     }
     void TearDown() override { reader.reset(); }
@@ -184,9 +155,13 @@ protected:
 
     // The state's table: the window's own controls exactly, and every row's box enabled (with
     // its three actions) or not.
-    void check(const char* state, const std::vector<Heard>& heard, const QStringList& expected,
-               bool rowsEnabled) {
+    // Reads until the window says what `expected` says and `also` holds (or the bound passes).
+    std::vector<Heard> check(const char* state, const QStringList& expected, bool rowsEnabled,
+                             const std::function<bool(const std::vector<Heard>&)>& also = {}) {
         SCOPED_TRACE(state);
+        const std::vector<Heard> heard = waitFor([&](const std::vector<Heard>& h) {
+            return table(h, expected) == expected.join(u'\n') && (!also || also(h));
+        });
         print(state, heard);
         EXPECT_EQ(table(heard, expected), expected.join(u'\n'));
         int rows = 0;
@@ -202,6 +177,7 @@ protected:
         if (std::string(state) != "empty")
             EXPECT_GE(rows, 5);
         pressDisabled(heard, expected);
+        return heard;
     }
     std::optional<QString> description(const std::vector<Heard>& heard, const QString& name) {
         const Heard* h = find(heard, checkBox, name);
@@ -218,8 +194,7 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     QProcess& program = session.launch(QStringLiteral(PELORIN_PROGRAM), {});
     ASSERT_TRUE(reader->attach(program.processId())) << "the program never appeared";
 
-    auto heard = waitFor([](const auto& h) { return find(h, button, "更新を確認"); });
-    check("empty", heard,
+    check("empty",
           flow("進行中", "未着手", "未着手") + library(true) +
               QStringList{
                   expect(statusBar,
@@ -235,13 +210,12 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     waitFor([&](const auto& h) { return find(h, statusBar, loaded); });
     ASSERT_EQ(reader->act(checkBox, "選択：vs 東海大学 前半", "Toggle"), std::optional<bool>(true));
     ASSERT_EQ(reader->act(checkBox, "選択：vs 東海大学 後半", "Toggle"), std::optional<bool>(true));
-    heard = waitFor([](const auto& h) { return find(h, button, "③ ダウンロード開始（2件）"); });
-    check("loaded", heard,
-          flow("完了", "完了", "進行中") + library(true) +
-              QStringList{expect(statusBar, loaded, text),
-                          expect(button, "③ ダウンロード開始（2件）", on, press)} +
-              footer(true),
-          true);
+    auto heard = check("loaded",
+                       flow("完了", "完了", "進行中") + library(true) +
+                           QStringList{expect(statusBar, loaded, text),
+                                       expect(button, "③ ダウンロード開始（2件）", on, press)} +
+                           footer(true),
+                       true);
     EXPECT_EQ(description(heard, "選択：vs 東海大学 前半"),
               QStringLiteral("vs 東海大学 前半、2024/04/06、映像、選択済み"));
     EXPECT_EQ(description(heard, "選択：vs Kyoto Phoenix (Full Match)"),
@@ -250,46 +224,42 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     reader->listen();
     ASSERT_EQ(reader->act(button, "③ ダウンロード開始（2件）"), std::optional<bool>(true));
     const QString fetching = QStringLiteral("vs 東海大学 前半、2024/04/06、映像、取得中");
-    heard = waitFor([&](const auto& h) {
-        return description(h, "選択：vs 東海大学 前半") == fetching &&
-               find(h, button, "更新を確認");
-    });
+    const auto isFetching = [&](const std::vector<Heard>& h) {
+        return description(h, "選択：vs 東海大学 前半") == fetching;
+    };
     const QStringList running =
         flow("完了", "完了", "進行中") + library(false) +
         QStringList{expect(statusBar, "vs 東海大学 前半", text), expect("progress bar", "*", text),
                     expect(statusBar, "*", text)};
-    check("running", heard,
+    check("running",
           running +
               QStringList{expect(button, "この1件が終わったら停止", on, press),
                           expect(button, "自動操作を停止", on, press)} +
               footer(false),
-          false);
+          false, isFetching);
 
     ASSERT_EQ(reader->act(button, "この1件が終わったら停止"), std::optional<bool>(true));
-    heard = waitFor([](const auto& h) {
-        return find(h, button, "停止予約済み") && find(h, button, "更新を確認");
-    });
-    check("running, asked to stop after the current item", heard,
+    check("running, asked to stop after the current item",
           running +
               QStringList{expect(button, "停止予約済み", shownOnly),
                           expect(button, "自動操作を停止", on, press)} +
               footer(false),
-          false);
+          false, isFetching);
 
     simulator.kill();
-    heard = waitFor([](const auto& h) {
-        return find(h, button, "③ ダウンロード開始（2件）") && find(h, button, "更新を確認");
-    });
-    check("stopped by a fault", heard,
-          flow("完了", "完了", "進行中") + library(true) +
-              QStringList{expect(statusBar, "*", text),
-                          expect(button, "③ ダウンロード開始（2件）", on, press)} +
-              footer(true),
-          true);
+    const auto haltedMessage = [](const std::vector<Heard>& h) {
+        return std::find_if(h.begin(), h.end(), [](const Heard& e) {
+            return e.role == statusBar && e.name.endsWith(halted);
+        });
+    };
+    heard = check("stopped by a fault",
+                  flow("完了", "完了", "進行中") + library(true) +
+                      QStringList{expect(statusBar, "*", text),
+                                  expect(button, "③ ダウンロード開始（2件）", on, press)} +
+                      footer(true),
+                  true, [&](const auto& h) { return haltedMessage(h) != h.end(); });
     // The fault is the lost connection, told as the dead process's bus answers at that moment.
-    const auto stopped = std::find_if(heard.begin(), heard.end(), [](const Heard& h) {
-        return h.role == statusBar && h.name.endsWith(halted);
-    });
+    const auto stopped = haltedMessage(heard);
     ASSERT_NE(stopped, heard.end());
     const QString message = stopped->name;
     EXPECT_TRUE(message.startsWith(u"Sportscodeを起動し") ||

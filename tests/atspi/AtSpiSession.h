@@ -10,7 +10,8 @@
 // A private desktop for one test: an X server (Xvfb, no reset), a session bus that starts the
 // accessibility bus and registry on demand, and a runtime folder of its own, so that two
 // sessions never share the accessibility bus's address. This process's environment points at
-// it while the session lives; child programs run on it with the xcb platform.
+// it while the session lives; child programs run on it with the xcb platform, and keep their
+// data and settings in its folder.
 class AtSpiSession {
 public:
     AtSpiSession() = default;
