@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtSpiReplies.h"
+#include "InFlightWindow.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -51,13 +52,16 @@ public:
     QDBusMessage call(const QDBusMessage& request, const QDeadlineTimer& deadline);
     std::vector<QDBusMessage> callAll(const std::vector<QDBusMessage>& requests,
                                       const QDeadlineTimer& deadline);
-    // Groups of requests sent together in batches.
+    // Groups of requests, each group answered as callAll() would answer it alone under a
+    // deadline of its own, with a bounded number of requests in flight (see InFlightWindow).
     std::vector<std::vector<QDBusMessage>>
     callPipelined(const std::vector<std::vector<QDBusMessage>>& groups);
 
     // The session bus's switch for assistive technologies.
     std::optional<bool> isEnabled();
     bool setEnabled(bool enabled);
+
+    InFlightWindow& window() { return window_; }
 
 private:
     struct Attempt;
@@ -71,6 +75,7 @@ private:
     std::shared_ptr<Attempt> attempt_;
     std::atomic<std::uint64_t> generation_{0};
     std::atomic<int> timeoutMs_{2000};
+    InFlightWindow window_;
 };
 
 // A reply saying the request was not answered in time (it may not have been sent).
