@@ -61,8 +61,6 @@ public:
     std::optional<bool> isEnabled();
     bool setEnabled(bool enabled);
 
-    InFlightWindow& window() { return window_; }
-
 private:
     struct Attempt;
     QDBusConnection session();
