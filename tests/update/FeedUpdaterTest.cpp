@@ -272,6 +272,8 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
          "更新情報の版が正しくありません：０.３.０"},
         {"overflow", file({"0.4294967296.0", content}),
          "更新情報の版が正しくありません：0.4294967296.0"},
+        {"leading space", file({" 0.3.0", content}), "更新情報の版が正しくありません： 0.3.0"},
+        {"leading zeros", file({"00.3.0", content}), "更新情報の版が正しくありません：00.3.0"},
         // The file against its entry in the signed feed.
         {"old file served under the new release's name",
          [&] {
