@@ -2,6 +2,7 @@
 
 #include "Appcast.h"
 #include "FeedErrors.h"
+#include "FeedSignature.h"
 #include "FetchTexts.h"
 #include "Signature.h"
 #include "UpdateFile.h"
@@ -144,8 +145,7 @@ void FeedUpdater::fetchFeedSignature(CheckKind kind) {
 void FeedUpdater::readFeed(CheckKind kind) {
     std::optional<UpdateItem> newest;
     try {
-        verifySignature(Subject::Feed, feedBody_.data(), QString::fromLatin1(signatureBody_.data()),
-                        publicKey_);
+        verifyFeed(feedBody_.data(), signatureBody_.data(), publicKey_, settings_.clock->now());
         newest = newestNewer(parseAppcast(feedBody_.data(), feed_));
     } catch (const DomainError& error) {
         fail(error, kind == CheckKind::UserInitiated);

@@ -65,7 +65,7 @@ void verifyOpen(int fd, const QString& path, const UpdateItem& item, const QByte
                             QString::fromLocal8Bit(std::strerror(errno)) + "）");
     if (sha256Hex(mapping.bytes()) != item.sha256.toLower())
         throw mismatch(QStringLiteral("更新ファイルの内容が更新情報と一致しません。"));
-    verifySignature(Subject::File, mapping.bytes(), item.signature, publicKey);
+    verifySignature(Subject::File, {mapping.bytes()}, item.signature, publicKey);
 }
 
 } // namespace

@@ -240,7 +240,7 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         {"feed signed by another key",
          [&] {
              publish({{"0.3.0", content}});
-             writeFile(feedPath() + ".sig", otherKeys.sign(readFile(feedPath())).toLatin1());
+             writeFile(feedPath() + ".sig", feedSignature(readFile(feedPath()), otherKeys));
          },
          "更新情報の署名が正しくありません。"},
         {"feed without its signature",
@@ -249,6 +249,36 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
              QFile::remove(feedPath() + ".sig");
          },
          "更新情報を読み込めません：" + feedPath() + ".sig（No such file or directory）"},
+        {"program file served as the feed, with its own signature",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath(), content);
+             writeFile(feedPath() + ".sig", keys.sign(content).toLatin1());
+         },
+         "更新情報の署名が正しくありません。"},
+        {"feed signed as a program file",
+         [&] {
+             publish({{"0.3.0", content}});
+             const QByteArray xml = readFile(feedPath());
+             const QByteArray line = feedSignature(xml).split('\n')[0];
+             writeFile(feedPath() + ".sig",
+                       line + "\n" +
+                           keys.signAs(update::Subject::File, {line, "\n", xml}).toLatin1());
+         },
+         "更新情報の署名が正しくありません。"},
+        {"expired feed",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig",
+                       keys.signFeed(readFile(feedPath()), clock.now() - std::chrono::days(1)));
+         },
+         "更新情報の有効期限（2025-12-17 00:00 UTC）が切れているため、使用しません。"},
+        {"feed signature without its expiry",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig", feedSignature(readFile(feedPath())).split('\n')[1]);
+         },
+         "更新情報の署名が正しくありません。"},
         {"empty feed signature",
          [&] {
              publish({{"0.3.0", content}});
@@ -407,17 +437,29 @@ TEST_F(FeedUpdaterTest, AutomaticChecksRunDailyAndTheSettingIsKept) {
 }
 
 TEST_F(FeedUpdaterTest, FailedCheckIsRetriedSoonAndNotRecorded) {
-    publish({{"0.2.0", "program 0.2.0"}});
-    QFile::remove(feedPath() + ".sig");
-    startUpdater();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"signature missing", [&] { QFile::remove(feedPath() + ".sig"); }},
+        {"feed expired",
+         [&] {
+             writeFile(feedPath() + ".sig",
+                       keys.signFeed(readFile(feedPath()), clock.now() - std::chrono::hours(1)));
+         }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(settings.settingsFile);
+        publish({{"0.2.0", "program 0.2.0"}});
+        spoil();
+        startUpdater();
 
-    updater->setAutomaticallyChecks(true);
-    QCoreApplication::processEvents(); // the due check fails, silently
-    EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_TRUE(feed->canCheckForUpdates());
-    EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::retryInterval);
+        updater->setAutomaticallyChecks(true);
+        QCoreApplication::processEvents(); // the due check fails, silently
+        EXPECT_TRUE(prompts.shown().isEmpty());
+        EXPECT_TRUE(feed->canCheckForUpdates());
+        EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::retryInterval);
 
-    EXPECT_FALSE(QSettings(settings.settingsFile, QSettings::IniFormat).contains("lastCheck"));
+        EXPECT_FALSE(QSettings(settings.settingsFile, QSettings::IniFormat).contains("lastCheck"));
+    }
 }
 
 TEST_F(FeedUpdaterTest, ClockMovedBackStillChecksWithinADay) {

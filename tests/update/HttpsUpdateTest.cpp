@@ -37,7 +37,7 @@ protected:
             server.route("/" + r.fileName(), r.content);
         const QByteArray xml = feedText(std::move(releases));
         server.route("/appcast.xml", xml);
-        server.route("/appcast.xml.sig", keys.sign(xml).toLatin1());
+        server.route("/appcast.xml.sig", feedSignature(xml));
     }
 
     TlsServer server;
