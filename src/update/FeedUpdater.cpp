@@ -50,7 +50,7 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , delegate_(delegate)
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
-    , fetcher_(settings_.inactivityTimeout, settings_.certificateAuthorities)
+    , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
     , installer_(settings_.program) {
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
