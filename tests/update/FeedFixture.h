@@ -89,6 +89,8 @@ struct Hostile {
     const char* name;
     std::function<void()> arrange;
     QString error;
+    // Runs when the update is about to be installed, after its file was verified.
+    std::function<void()> meanwhile = {};
 
     bool told(const QStringList& shown) const {
         const QString last = "error " + error;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace pelorin::test {
@@ -225,6 +226,7 @@ TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
 TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) {
     KeyPair otherKeys;
     const QByteArray content = "program 0.3.0";
+    const QString bin = folder.filePath("bin");
     const QString fifo = folder.filePath("feed/pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const auto sha = [](const QByteArray& data) { return update::sha256Hex(data); };
@@ -340,20 +342,58 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         {"named pipe",
          file({"0.3.0", content, {}, Release::signedMark, QUrl::fromLocalFile(fifo).toString()}),
          "更新ファイルが通常のファイルではありません：" + fifo},
+        // Where the file is staged, and what lies at its name when it is installed.
+        {"program folder writable by others",
+         [&] {
+             publish({{"0.3.0", content}});
+             QFile::setPermissions(bin, QFileDevice::Permissions(0x7777));
+         },
+         "他のユーザーが変更できる場所のため、更新ファイルを保存しません：" + bin},
+        {"program folder reached through a folder others can write",
+         [&] {
+             publish({{"0.3.0", content}});
+             QDir(folder.path()).mkpath("shared");
+             QFile::setPermissions(folder.filePath("shared"), QFileDevice::Permissions(0x7777));
+             QFile::link(bin, folder.filePath("shared/bin"));
+             settings.program = folder.filePath("shared/bin/pelorin");
+         },
+         "他のユーザーが変更できる場所のため、更新ファイルを保存しません：" +
+             folder.filePath("shared")},
+        {"staged file swapped for another after its check",
+         [&] {
+             publish({{"0.3.0", content}});
+         },
+         "更新ファイルが検証の後で差し替えられたため、更新を適用しません。",
+         [&] {
+             ASSERT_EQ(stagedFiles().size(), 1);
+             const QString staged = folder.filePath("bin/" + stagedFiles()[0]);
+             const QString swapped = folder.filePath("bin/swapped");
+             writeFile(swapped, "program 6.6.6");
+             ASSERT_EQ(::rename(QFile::encodeName(swapped).constData(),
+                                QFile::encodeName(staged).constData()),
+                       0);
+         }},
     };
     const QString localFeed = settings.feed;
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
         settings.feed = localFeed;
+        settings.program = program;
+        QFile::setPermissions(bin, QFileDevice::Permissions(0x7700));
         c.arrange();
         startUpdater();
         QSignalSpy installingChanges(updater.get(), &AppUpdater::installingChanged);
+        QObject::connect(updater.get(), &AppUpdater::installingChanged, updater.get(), [&] {
+            if (updater->installing() && c.meanwhile)
+                c.meanwhile();
+        });
 
         updater->check();
 
         EXPECT_TRUE(c.told(prompts.shown())) << prompts.shown().join('\n').toStdString();
-        EXPECT_EQ(installingChanges.count(), 1) << "only the install-aborted hook";
+        EXPECT_EQ(installingChanges.count(), c.meanwhile ? 2 : 1)
+            << "only the install-aborted hook, and the will-install hook where it was reached";
         EXPECT_FALSE(updater->installing());
         EXPECT_TRUE(feed->canCheckForUpdates()) << "the session ended";
         EXPECT_EQ(readFile(program), installedProgram);
