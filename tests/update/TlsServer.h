@@ -28,7 +28,8 @@ public:
         EndlessHeaders,
         EndlessChunkSize, // a chunked body whose first size line never ends
         TrickledHead,     // one byte of a header field now and then
-        // Endless compressed bodies (deflate stored blocks), whatever the client asked for.
+        // Endless compressed bodies, whatever the client asked for: one that never yields a
+        // byte, and one that yields zeros 160 times faster than it arrives.
         EndlessGzip,
         EndlessDeflate,
     };
@@ -132,12 +133,12 @@ private:
             timer->start(30);
             return;
         }
-        case Mode::EndlessGzip:
+        case Mode::EndlessGzip: // empty stored blocks: nothing ever comes out
             socket->write(codedHeaders("gzip") + QByteArray::fromHex("1f8b0800000000000003"));
-            return flood(socket, storedBlock());
+            return flood(socket, QByteArray::fromHex("000000ffff").repeated(13000));
         case Mode::EndlessDeflate:
             socket->write(codedHeaders("deflate") + QByteArray::fromHex("7801"));
-            return flood(socket, storedBlock());
+            return flood(socket, zerosBlock());
         case Mode::Trickle: {
             socket->write(headers("200 OK", 1'000'000));
             auto* timer = new QTimer(socket);
@@ -162,9 +163,37 @@ private:
         more();
     }
 
-    // A deflate block that stores 65535 zeros and is never the last.
-    static QByteArray storedBlock() {
-        return QByteArray::fromHex("00ffff0000") + QByteArray(65535, '\0');
+    // A deflate block (fixed codes, never the last) that makes about 2 MB of zeros out of
+    // 13 KB: a zero, then 8006 copies of 258 bytes from one byte back. That many copies ends
+    // the block on a byte boundary, so that blocks can follow each other as they are.
+    static QByteArray zerosBlock() {
+        QByteArray out;
+        quint32 pending = 0;
+        int count = 0;
+        const auto bit = [&](quint32 b) {
+            pending |= b << count;
+            if (++count == 8) {
+                out += char(pending);
+                pending = 0;
+                count = 0;
+            }
+        };
+        const auto code = [&](quint32 value,
+                              int length) { // Huffman codes go most significant bit first
+            for (int i = length - 1; i >= 0; --i)
+                bit((value >> i) & 1);
+        };
+        bit(0); // not the last block
+        bit(1); // fixed codes: type 01, least significant bit first
+        bit(0);
+        code(0x30, 8); // the literal zero
+        for (int i = 0; i < 8006; ++i) {
+            code(0xc5, 8); // length 258
+            code(0, 5);    // distance 1
+        }
+        code(0, 7); // end of block
+        EXPECT_EQ(count, 0);
+        return out;
     }
 
     static QByteArray codedHeaders(const QByteArray& coding) {
