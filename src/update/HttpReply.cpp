@@ -154,7 +154,7 @@ void HttpReply::onHeadEnd() {
 
 void HttpReply::onChunkSize(const QByteArray& line) {
     const qsizetype extension = line.indexOf(';');
-    const auto size = digits(line.left(extension).trimmed(), 16, 15);
+    const auto size = digits((extension < 0 ? line : line.first(extension)).trimmed(), 16, 15);
     if (!size)
         return fail(malformed);
     remaining_ = *size;
