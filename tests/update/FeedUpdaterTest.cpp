@@ -1,5 +1,6 @@
 #include "FeedFixture.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -114,7 +115,18 @@ TEST_F(FeedUpdaterTest, FeedsAndFilesSignedWithTheSigningToolAreInstalled) {
                                      {},
                                      match.captured(1).toLongLong(),
                                      match.captured(2)}}));
+    // The feed's expiry: 30 days unless told otherwise.
+    const auto expiryDays = [this] {
+        const QByteArray line = readFile(feedPath() + ".sig").split('\n')[0];
+        const QDateTime expires =
+            QDateTime::fromString(QString::fromLatin1(line.mid(8)), Qt::ISODate);
+        EXPECT_TRUE(line.startsWith("expires ") && expires.isValid()) << line.toStdString();
+        return qRound(QDateTime::currentDateTimeUtc().secsTo(expires) / 86400.0);
+    };
+    runTool({"sign-feed", "--days", "2", secret, feedPath()});
+    EXPECT_EQ(expiryDays(), 2);
     runTool({"sign-feed", secret, feedPath()});
+    EXPECT_EQ(expiryDays(), 30);
     startUpdater();
 
     updater->check();
