@@ -32,7 +32,8 @@ UpdateItem readItem(QXmlStreamReader& xml, const QUrl& base) {
     UpdateItem item;
     while (xml.readNextStartElement()) {
         if (isOwn(xml, QLatin1String("version"))) {
-            item.version = xml.readElementText().trimmed();
+            // Taken as written: the version rules decide, not a lenient reading.
+            item.version = xml.readElementText();
         } else if (isOwn(xml, QLatin1String("shortVersion"))) {
             item.shortVersion = xml.readElementText().trimmed();
         } else if (isPlain(xml, QLatin1String("description"))) {

@@ -24,9 +24,11 @@ struct FeedSettings {
     std::function<bool(const QString& program)> relaunch;
     const Clock* clock = nullptr;
 
-    // Bounds on every transfer: a feed larger than this is refused, a transfer that stays
-    // silent this long is abandoned, and neither the feed nor the file may take longer.
+    // Bounds on every transfer: a feed larger than this is refused, an answer whose head is not
+    // complete in `headTimeout` or whose body makes no progress for `inactivityTimeout` is
+    // abandoned, and neither the feed nor the file may take longer than its time limit.
     qint64 feedSizeLimit = 1024 * 1024;
+    Milliseconds headTimeout = std::chrono::seconds(15);
     Milliseconds inactivityTimeout = std::chrono::seconds(30);
     Milliseconds feedTimeLimit = std::chrono::minutes(2);
     Milliseconds fileTimeLimit = std::chrono::minutes(30);

@@ -2,6 +2,7 @@
 
 #include "Appcast.h"
 #include "FeedErrors.h"
+#include "FeedSignature.h"
 #include "FetchTexts.h"
 #include "Signature.h"
 #include "UpdateFile.h"
@@ -49,7 +50,7 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , delegate_(delegate)
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
-    , fetcher_(settings_.inactivityTimeout, settings_.certificateAuthorities)
+    , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
     , installer_(settings_.program) {
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
@@ -60,7 +61,7 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
 
 FeedUpdater::~FeedUpdater() {
     if (staging_)
-        Installer::discard(staging_->path);
+        installer_.discard(*staging_);
 }
 
 void FeedUpdater::start() {
@@ -144,8 +145,7 @@ void FeedUpdater::fetchFeedSignature(CheckKind kind) {
 void FeedUpdater::readFeed(CheckKind kind) {
     std::optional<UpdateItem> newest;
     try {
-        verifySignature(Subject::Feed, feedBody_.data(), QString::fromLatin1(signatureBody_.data()),
-                        publicKey_);
+        verifyFeed(feedBody_.data(), signatureBody_.data(), publicKey_, settings_.clock->now());
         newest = newestNewer(parseAppcast(feedBody_.data(), feed_));
     } catch (const DomainError& error) {
         fail(error, kind == CheckKind::UserInitiated);
@@ -219,45 +219,49 @@ void FeedUpdater::download(const UpdateItem& item) {
         item.url, Subject::File, {item.length, settings_.fileTimeLimit}, *staging_->file,
         [this, item] { downloaded(item); },
         [this](const DomainError& error) {
-            Installer::discard(std::exchange(staging_, std::nullopt)->path);
+            installer_.discard(*staging_);
+            staging_.reset();
             fail(error, true);
         });
 }
 
+// Verified through the open file that will be installed, never again by its name.
 void FeedUpdater::downloaded(const UpdateItem& item) {
-    StagingFile staging = *std::exchange(staging_, std::nullopt);
-    const bool flushed = staging.file->flush();
-    staging.file.reset();
+    Staged staged{std::move(*staging_), item};
+    staging_.reset();
     try {
-        if (!flushed)
+        if (!staged.file.file->flush())
             throw feedError(FeedErrorCode::installation,
-                            fetchTexts(Subject::File).cannotSave + staging.path);
-        verifyUpdateFile(staging.path, item, publicKey_);
+                            fetchTexts(Subject::File).cannotSave + staged.file.path);
+        verifyUpdateFile(staged.file.file->handle(), staged.file.path, item, publicKey_);
     } catch (const DomainError& error) {
-        Installer::discard(staging.path);
+        installer_.discard(staged.file);
         fail(error, true);
         return;
     }
-    install({staging.path, item});
+    install(std::move(staged));
 }
 
-void FeedUpdater::install(const Staged& staged) {
+void FeedUpdater::install(Staged staged) {
     // A newer download supersedes one still waiting for the program to quit.
-    if (auto older = std::exchange(pending_, std::nullopt))
-        Installer::discard(older->path);
+    if (pending_) {
+        installer_.discard(pending_->file);
+        pending_.reset();
+    }
     delegate_.willInstallUpdate(staged.item);
     if (!delegate_.shouldRelaunchApplication()) {
-        pending_ = staged;
+        pending_ = std::move(staged);
         setSession(false);
         return;
     }
     try {
-        installer_.replace(staged.path);
+        installer_.replace(staged.file);
     } catch (const DomainError& error) {
-        Installer::discard(staged.path);
+        installer_.discard(staged.file);
         fail(error, true);
         return;
     }
+    staged.file.file.reset();
     if (!settings_.relaunch(installer_.program())) {
         // The new version is in place; only its start failed. Nothing is installing any more.
         fail(feedError(
@@ -270,18 +274,20 @@ void FeedUpdater::install(const Staged& staged) {
     setSession(false);
 }
 
-// Whatever lies at the staged name by now is checked again in full before it replaces us.
+// The staged file is checked again in full, through the same open file, before it replaces
+// us; only while its name still holds that file is it installed.
 void FeedUpdater::installPendingUpdate() {
     if (!pending_)
         return;
-    const Staged staged = *std::exchange(pending_, std::nullopt);
+    Staged staged = std::move(*pending_);
+    pending_.reset();
     try {
         checkNewer(staged.item);
-        verifyUpdateFile(staged.path, staged.item, publicKey_);
-        installer_.replace(staged.path);
+        verifyUpdateFile(staged.file.file->handle(), staged.file.path, staged.item, publicKey_);
+        installer_.replace(staged.file);
     } catch (const DomainError&) {
         // The program is quitting: nobody to tell, and nothing is installed.
-        Installer::discard(staged.path);
+        installer_.discard(staged.file);
     }
 }
 

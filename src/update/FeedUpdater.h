@@ -52,7 +52,7 @@ signals:
 
 private:
     struct Staged {
-        QString path;
+        StagingFile file;
         UpdateItem item;
     };
 
@@ -65,7 +65,7 @@ private:
     void checkDownloadable(const UpdateItem& item) const;
     void download(const UpdateItem& item);
     void downloaded(const UpdateItem& item);
-    void install(const Staged& staged);
+    void install(Staged staged);
     void fail(const DomainError& error, bool show);
     void setSession(bool value);
     void recordCheck();

@@ -1,15 +1,11 @@
 #include "Fetch.h"
 
 #include "FetchTexts.h"
+#include "HttpsTransfer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -32,106 +28,13 @@ QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// One HTTPS request: streams the body into `out`, enforces the limits and answers once.
-class Transfer final : public QObject {
-public:
-    Transfer(QNetworkReply* reply, Subject subject, Fetcher::Limits limits,
-             Fetcher::Milliseconds inactivity, QIODevice& out, Fetcher::Done done,
-             Fetcher::Failed failed, QObject* parent)
-        : QObject(parent)
-        , reply_(reply)
-        , texts_(fetchTexts(subject))
-        , maxBytes_(limits.maxBytes)
-        , out_(out)
-        , done_(std::move(done))
-        , failed_(std::move(failed)) {
-        reply_->setReadBufferSize(chunkSize);
-        quiet_.setSingleShot(true);
-        quiet_.start(inactivity);
-        overall_.setSingleShot(true);
-        overall_.start(limits.timeLimit);
-        connect(&quiet_, &QTimer::timeout, this, [this] { fail(texts_.stalled); });
-        connect(&overall_, &QTimer::timeout, this, [this] { fail(texts_.tooSlow); });
-        const auto active = [this] { quiet_.start(); };
-        connect(reply_, &QNetworkReply::metaDataChanged, this, active);
-        connect(reply_, &QNetworkReply::encrypted, this, active);
-        connect(reply_, &QNetworkReply::readyRead, this, [this, active] {
-            active();
-            drain();
-        });
-        connect(reply_, &QNetworkReply::redirected, this, &Transfer::redirected);
-        connect(reply_, &QNetworkReply::finished, this, &Transfer::finished);
-    }
-
-private:
-    void drain() {
-        std::array<char, chunkSize> chunk;
-        while (!over_ && reply_->bytesAvailable() > 0) {
-            const qint64 n = reply_->read(chunk.data(), chunk.size());
-            if (n <= 0)
-                break;
-            received_ += n;
-            if (received_ > maxBytes_)
-                return fail(texts_.tooLarge);
-            if (out_.write(chunk.data(), n) != n)
-                return fail(texts_.cannotSave + out_.errorString());
-        }
-    }
-
-    // Only HTTPS may follow HTTPS.
-    void redirected(const QUrl& target) {
-        if (target.scheme() == QLatin1String("https") && !target.host().isEmpty())
-            emit reply_->redirectAllowed();
-        else
-            fail(texts_.notAllowed + target.toDisplayString());
-    }
-
-    void finished() {
-        drain();
-        if (over_)
-            return;
-        if (reply_->error() != QNetworkReply::NoError)
-            return fail(texts_.cannotFetch + reply_->errorString());
-        end();
-        done_();
-    }
-
-    void fail(const QString& text) {
-        if (over_)
-            return;
-        end();
-        failed_(fetchError(text));
-    }
-
-    // Stops everything before the answer, so that nothing arrives after it.
-    void end() {
-        over_ = true;
-        quiet_.stop();
-        overall_.stop();
-        reply_->disconnect(this);
-        if (reply_->isRunning())
-            reply_->abort();
-        reply_->deleteLater();
-        deleteLater();
-    }
-
-    QNetworkReply* reply_;
-    const FetchTexts& texts_;
-    qint64 maxBytes_;
-    QIODevice& out_;
-    Fetcher::Done done_;
-    Fetcher::Failed failed_;
-    QTimer quiet_;
-    QTimer overall_;
-    qint64 received_ = 0;
-    bool over_ = false;
-};
-
 } // namespace
 
-Fetcher::Fetcher(Milliseconds inactivity, QList<QSslCertificate> authorities, QObject* parent)
+Fetcher::Fetcher(Milliseconds inactivity, Milliseconds headDeadline,
+                 QList<QSslCertificate> authorities, QObject* parent)
     : QObject(parent)
     , inactivity_(inactivity)
+    , headDeadline_(headDeadline)
     , authorities_(std::move(authorities)) {}
 
 bool Fetcher::allowed(const QUrl& url) {
@@ -149,16 +52,8 @@ void Fetcher::fetch(const QUrl& url, Subject subject, Limits limits, QIODevice& 
         return failed(fetchError(texts.notAllowed + url.toDisplayString()));
     if (url.isLocalFile())
         return readLocal(url.toLocalFile(), subject, limits.maxBytes, out, done, failed);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (!authorities_.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(authorities_);
-        request.setSslConfiguration(tls);
-    }
-    new Transfer(network()->get(request), subject, limits, inactivity_, out, std::move(done),
-                 std::move(failed), this);
+    new HttpsTransfer(url, subject, limits.maxBytes, {inactivity_, headDeadline_, limits.timeLimit},
+                      authorities_, out, std::move(done), std::move(failed), this);
 }
 
 // Opened without blocking and checked before a byte is read: a pipe or a device is refused.
@@ -195,12 +90,6 @@ void Fetcher::readLocal(const QString& path, Subject subject, qint64 maxBytes, Q
     if (error)
         return failed(fetchError(*error));
     done();
-}
-
-QNetworkAccessManager* Fetcher::network() {
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    return network_;
 }
 
 } // namespace pelorin::update

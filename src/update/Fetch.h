@@ -10,16 +10,17 @@
 #include <functional>
 
 class QIODevice;
-class QNetworkAccessManager;
 
 namespace pelorin::update {
 
 // Fetches a feed or an update file from a local file or over HTTPS, into a device that the
-// caller owns, never holding more than one chunk in memory. Plain HTTP, every other scheme and
-// any redirect away from HTTPS are refused, since nothing fetched that way could be trusted in
-// transit. A body is refused the moment it exceeds its limit; a transfer that goes quiet for
-// `inactivity`, or lasts longer than its own time limit, is abandoned. Local reads take
-// regular files only, so that no device or pipe can block or flood the main thread.
+// caller owns, never holding more than one chunk and one bounded answer head in memory. Plain
+// HTTP, every other scheme and any redirect away from HTTPS are refused, since nothing fetched
+// that way could be trusted in transit. Only a 200 answer is read. A body is refused the moment
+// it exceeds its limit; a transfer whose head is not complete within `headDeadline`, whose
+// body makes no progress for `inactivity`, or that lasts longer than its own time limit, is
+// abandoned. Local reads take regular files only, so that no device or pipe can block or flood
+// the main thread.
 class Fetcher : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +34,8 @@ public:
     };
 
     // `authorities`, when given, are trusted for HTTPS besides the system's own.
-    Fetcher(Milliseconds inactivity, QList<QSslCertificate> authorities, QObject* parent = nullptr);
+    Fetcher(Milliseconds inactivity, Milliseconds headDeadline, QList<QSslCertificate> authorities,
+            QObject* parent = nullptr);
 
     // Whether an address may be fetched at all.
     static bool allowed(const QUrl& url);
@@ -47,11 +49,9 @@ public:
 private:
     void readLocal(const QString& path, Subject subject, qint64 maxBytes, QIODevice& out,
                    const Done& done, const Failed& failed);
-    QNetworkAccessManager* network();
-
     Milliseconds inactivity_;
+    Milliseconds headDeadline_;
     QList<QSslCertificate> authorities_;
-    QNetworkAccessManager* network_ = nullptr;
 };
 
 } // namespace pelorin::update

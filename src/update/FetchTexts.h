@@ -13,6 +13,7 @@ struct FetchTexts {
     QString notRegular;  // + path
     QString cannotFetch; // + reason
     QString tooLarge;
+    QString noAnswer; // the answer's head did not arrive in time
     QString stalled;
     QString tooSlow;
     QString cannotSave; // + reason
@@ -25,6 +26,7 @@ inline const FetchTexts& fetchTexts(Subject subject) {
         QStringLiteral("更新情報が通常のファイルではありません："),
         QStringLiteral("更新情報を取得できません："),
         QStringLiteral("更新情報が大きすぎるため、取得を中止しました。"),
+        QStringLiteral("更新情報のサーバーが時間内に応答しなかったため、中止しました。"),
         QStringLiteral("更新情報の取得が途中で止まったため、中止しました。"),
         QStringLiteral("更新情報の取得に時間がかかりすぎたため、中止しました。"),
         QStringLiteral("更新情報を保存できません："),
@@ -35,6 +37,7 @@ inline const FetchTexts& fetchTexts(Subject subject) {
         QStringLiteral("更新ファイルが通常のファイルではありません："),
         QStringLiteral("更新ファイルを取得できません："),
         QStringLiteral("更新ファイルが更新情報の大きさを超えたため、取得を中止しました。"),
+        QStringLiteral("更新ファイルのサーバーが時間内に応答しなかったため、中止しました。"),
         QStringLiteral("更新ファイルの取得が途中で止まったため、中止しました。"),
         QStringLiteral("更新ファイルの取得に時間がかかりすぎたため、中止しました。"),
         QStringLiteral("更新ファイルを保存できません："),

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
@@ -34,66 +33,63 @@ QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// Puts the file or folder at `path` on disk; a failure is reported as `what`.
-void syncPath(const QString& path, int flags, const QString& what) {
-    const int fd = ::open(encoded(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        errno = error;
-        throw installError(what);
-    }
-    ::close(fd);
-}
-
 } // namespace
 
-StagingFile Installer::createStaging() const {
+StagingFile Installer::createStaging() {
     const QFileInfo program(program_);
+    if (!folder_)
+        folder_ = std::make_unique<ProgramFolder>(program.absolutePath());
     if (sodium_init() < 0)
         throw feedError(FeedErrorCode::installation,
                         QStringLiteral("更新ファイルの保存場所を用意できません。"));
-    const QString path =
-        program.absolutePath() + "/." + program.fileName() + ".update-" + randomName();
-    const int fd = ::open(encoded(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString name = "." + program.fileName() + ".update-" + randomName();
+    const QString path = folder_->path() + "/" + name;
+    const int fd = ::openat(folder_->descriptor(), encoded(name).constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw installError(QStringLiteral("更新ファイルを保存できません：") + path);
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    StagingFile staged{name, path, std::make_unique<QFile>()};
+    if (!staged.file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        discard(path);
+        discard(staged);
         throw feedError(FeedErrorCode::installation,
                         QStringLiteral("更新ファイルを保存できません：") + path);
     }
-    return {path, std::move(file)};
+    return staged;
 }
 
-void Installer::discard(const QString& staged) {
-    ::unlink(encoded(staged).constData());
+void Installer::discard(StagingFile& staged) const {
+    staged.file.reset();
+    if (folder_)
+        ::unlinkat(folder_->descriptor(), encoded(staged.name).constData(), 0);
 }
 
-void Installer::replace(const QString& staged) const {
+void Installer::replace(StagingFile& staged) const {
+    const int folder = folder_->descriptor();
+    const QByteArray programName = encoded(QFileInfo(program_).fileName());
+    const QByteArray stagedName = encoded(staged.name);
     struct stat installed {};
-    const mode_t mode = ::stat(encoded(program_).constData(), &installed) == 0
+    const mode_t mode = ::fstatat(folder, programName.constData(), &installed, 0) == 0
                             ? installed.st_mode & 07777
                             : defaultMode;
     const QString cannotApply = QStringLiteral("更新を適用できません：") + program_;
-    const int fd = ::open(encoded(staged).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const int fd = staged.file ? staged.file->handle() : -1;
+    struct stat ours {};
+    struct stat named {};
+    if (fd < 0 || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::fstat(fd, &ours) != 0)
         throw installError(cannotApply);
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        throw installError(cannotApply);
-    }
-    ::close(fd);
+    // Only the folder's owner can change its names (it is safe), so the name that holds our
+    // file now still holds it at the rename.
+    if (::fstatat(folder, stagedName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != ours.st_dev || named.st_ino != ours.st_ino)
+        throw feedError(
+            FeedErrorCode::installation,
+            QStringLiteral("更新ファイルが検証の後で差し替えられたため、更新を適用しません。"));
     // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    if (std::rename(encoded(staged).constData(), encoded(program_).constData()) != 0)
+    if (::renameat(folder, stagedName.constData(), folder, programName.constData()) != 0)
         throw installError(cannotApply);
-    syncPath(QFileInfo(program_).absolutePath(), O_RDONLY | O_DIRECTORY, cannotApply);
+    if (::fsync(folder) != 0)
+        throw installError(cannotApply);
 }
 
 } // namespace pelorin::update

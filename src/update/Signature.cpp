@@ -40,6 +40,12 @@ DomainError badSignature(Subject what) {
 
 } // namespace
 
+QByteArrayView signingContext(Subject what) {
+    // Never change these: every signature ever made covers them.
+    return what == Subject::Feed ? QByteArrayView("Pelorin update feed v1\n")
+                                 : QByteArrayView("Pelorin update file v1\n");
+}
+
 QByteArray decodePublicKey(const QString& base64) {
     initialiseSodium();
     if (base64.trimmed().isEmpty())
@@ -52,18 +58,22 @@ QByteArray decodePublicKey(const QString& base64) {
     return key;
 }
 
-void verifySignature(Subject what, QByteArrayView data, const QString& signature,
-                     const QByteArray& publicKey) {
+void verifySignature(Subject what, std::initializer_list<QByteArrayView> message,
+                     const QString& signature, const QByteArray& publicKey) {
     initialiseSodium();
     if (signature.trimmed().isEmpty())
         throw missingSignature(what);
-    const QByteArray raw = strictBase64(signature);
-    const bool valid = raw.size() == crypto_sign_BYTES &&
-                       publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
-                       crypto_sign_verify_detached(bytes(raw), bytes(data),
-                                                   static_cast<unsigned long long>(data.size()),
-                                                   bytes(publicKey)) == 0;
-    if (!valid)
+    QByteArray raw = strictBase64(signature);
+    if (raw.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+        throw badSignature(what);
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    const QByteArrayView context = signingContext(what);
+    crypto_sign_update(&state, bytes(context), static_cast<unsigned long long>(context.size()));
+    for (QByteArrayView part : message)
+        crypto_sign_update(&state, bytes(part), static_cast<unsigned long long>(part.size()));
+    if (crypto_sign_final_verify(&state, reinterpret_cast<unsigned char*>(raw.data()),
+                                 bytes(publicKey)) != 0)
         throw badSignature(what);
 }
 

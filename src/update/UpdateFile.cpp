@@ -47,7 +47,10 @@ private:
     void* data_ = nullptr;
 };
 
-void verifyOpen(int fd, const QString& path, const UpdateItem& item, const QByteArray& publicKey) {
+} // namespace
+
+void verifyUpdateFile(int fd, const QString& path, const UpdateItem& item,
+                      const QByteArray& publicKey) {
     const FetchTexts& texts = fetchTexts(Subject::File);
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -65,25 +68,7 @@ void verifyOpen(int fd, const QString& path, const UpdateItem& item, const QByte
                             QString::fromLocal8Bit(std::strerror(errno)) + "）");
     if (sha256Hex(mapping.bytes()) != item.sha256.toLower())
         throw mismatch(QStringLiteral("更新ファイルの内容が更新情報と一致しません。"));
-    verifySignature(Subject::File, mapping.bytes(), item.signature, publicKey);
-}
-
-} // namespace
-
-void verifyUpdateFile(const QString& path, const UpdateItem& item, const QByteArray& publicKey) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw feedError(FeedErrorCode::verification,
-                        fetchTexts(Subject::File).cannotRead + path + "（" +
-                            QString::fromLocal8Bit(std::strerror(errno)) + "）");
-    try {
-        verifyOpen(fd, path, item, publicKey);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    verifySignature(Subject::File, {mapping.bytes()}, item.signature, publicKey);
 }
 
 } // namespace pelorin::update

@@ -7,9 +7,10 @@
 
 namespace pelorin::update {
 
-// Throws a DomainError unless the file at `path` is exactly what the signed feed lists for
-// `item`: a regular file (a symlink is not followed) of `item.length` bytes whose SHA-256 is
-// `item.sha256` and whose own signature by `publicKey` is valid.
-void verifyUpdateFile(const QString& path, const UpdateItem& item, const QByteArray& publicKey);
+// Throws a DomainError unless the open file `fd` is exactly what the signed feed lists for
+// `item`: a regular file of `item.length` bytes whose SHA-256 is `item.sha256` and whose own
+// signature by `publicKey` is valid. `path` names it in messages.
+void verifyUpdateFile(int fd, const QString& path, const UpdateItem& item,
+                      const QByteArray& publicKey);
 
 } // namespace pelorin::update

@@ -8,7 +8,7 @@ namespace pelorin::update {
 namespace {
 
 std::optional<unsigned> parsePart(QStringView text) {
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.front() == u'0'))
         return std::nullopt;
     unsigned value = 0;
     for (QChar c : text) {

@@ -7,6 +7,7 @@
 #include "Signature.h"
 #include "TestFiles.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <sodium.h>
@@ -22,12 +23,33 @@ struct KeyPair {
     QString publicBase64() const {
         return QByteArray(reinterpret_cast<const char*>(pub), sizeof pub).toBase64();
     }
-    QString sign(const QByteArray& data) const {
+    // A file's signature, as the signing tool makes it.
+    QString sign(const QByteArray& data) const { return signAs(update::Subject::File, {data}); }
+    // A feed's signature file, valid until `expires`.
+    QByteArray signFeed(const QByteArray& xml, TimePoint expires) const {
+        const QByteArray line =
+            "expires " +
+            QDateTime::fromSecsSinceEpoch(
+                std::chrono::duration_cast<std::chrono::seconds>(expires.time_since_epoch())
+                    .count(),
+                Qt::UTC)
+                .toString(Qt::ISODate)
+                .toLatin1();
+        return line + "\n" + signAs(update::Subject::Feed, {line, "\n", xml}).toLatin1() + "\n";
+    }
+    QString signAs(update::Subject what, std::initializer_list<QByteArrayView> parts) const {
+        crypto_sign_state state;
+        crypto_sign_init(&state);
+        add(state, update::signingContext(what));
+        for (QByteArrayView part : parts)
+            add(state, part);
         unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<unsigned long long>(data.size()), secret);
+        crypto_sign_final_create(&state, signature, nullptr, secret);
         return QByteArray(reinterpret_cast<const char*>(signature), sizeof signature).toBase64();
+    }
+    static void add(crypto_sign_state& state, QByteArrayView part) {
+        crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(part.data()),
+                           static_cast<unsigned long long>(part.size()));
     }
     unsigned char pub[crypto_sign_PUBLICKEYBYTES];
     unsigned char secret[crypto_sign_SECRETKEYBYTES];
@@ -67,6 +89,8 @@ struct Hostile {
     const char* name;
     std::function<void()> arrange;
     QString error;
+    // Runs when the update is about to be installed, after its file was verified.
+    std::function<void()> meanwhile = {};
 
     bool told(const QStringList& shown) const {
         const QString last = "error " + error;
@@ -142,8 +166,14 @@ protected:
     void publish(std::vector<Release> releases) {
         const QByteArray xml = feedText(std::move(releases));
         writeFile(feedPath(), xml);
-        writeFile(feedPath() + ".sig", keys.sign(xml).toLatin1());
+        writeFile(feedPath() + ".sig", feedSignature(xml));
     }
+
+    // The feed's signature file by the test's key, valid for the tool's 30 days.
+    QByteArray feedSignature(const QByteArray& xml, const KeyPair& by) const {
+        return by.signFeed(xml, clock.now() + std::chrono::days(30));
+    }
+    QByteArray feedSignature(const QByteArray& xml) const { return feedSignature(xml, keys); }
 
     QString feedPath() const { return folder.filePath("feed/appcast.xml"); }
 

@@ -1,9 +1,11 @@
 #include "FeedFixture.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace pelorin::test {
@@ -113,7 +115,18 @@ TEST_F(FeedUpdaterTest, FeedsAndFilesSignedWithTheSigningToolAreInstalled) {
                                      {},
                                      match.captured(1).toLongLong(),
                                      match.captured(2)}}));
+    // The feed's expiry: 30 days unless told otherwise.
+    const auto expiryDays = [this] {
+        const QByteArray line = readFile(feedPath() + ".sig").split('\n')[0];
+        const QDateTime expires =
+            QDateTime::fromString(QString::fromLatin1(line.mid(8)), Qt::ISODate);
+        EXPECT_TRUE(line.startsWith("expires ") && expires.isValid()) << line.toStdString();
+        return qRound(QDateTime::currentDateTimeUtc().secsTo(expires) / 86400.0);
+    };
+    runTool({"sign-feed", "--days", "2", secret, feedPath()});
+    EXPECT_EQ(expiryDays(), 2);
     runTool({"sign-feed", secret, feedPath()});
+    EXPECT_EQ(expiryDays(), 30);
     startUpdater();
 
     updater->check();
@@ -225,6 +238,7 @@ TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
 TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) {
     KeyPair otherKeys;
     const QByteArray content = "program 0.3.0";
+    const QString bin = folder.filePath("bin");
     const QString fifo = folder.filePath("feed/pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const auto sha = [](const QByteArray& data) { return update::sha256Hex(data); };
@@ -240,7 +254,7 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         {"feed signed by another key",
          [&] {
              publish({{"0.3.0", content}});
-             writeFile(feedPath() + ".sig", otherKeys.sign(readFile(feedPath())).toLatin1());
+             writeFile(feedPath() + ".sig", feedSignature(readFile(feedPath()), otherKeys));
          },
          "更新情報の署名が正しくありません。"},
         {"feed without its signature",
@@ -249,6 +263,36 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
              QFile::remove(feedPath() + ".sig");
          },
          "更新情報を読み込めません：" + feedPath() + ".sig（No such file or directory）"},
+        {"program file served as the feed, with its own signature",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath(), content);
+             writeFile(feedPath() + ".sig", keys.sign(content).toLatin1());
+         },
+         "更新情報の署名が正しくありません。"},
+        {"feed signed as a program file",
+         [&] {
+             publish({{"0.3.0", content}});
+             const QByteArray xml = readFile(feedPath());
+             const QByteArray line = feedSignature(xml).split('\n')[0];
+             writeFile(feedPath() + ".sig",
+                       line + "\n" +
+                           keys.signAs(update::Subject::File, {line, "\n", xml}).toLatin1());
+         },
+         "更新情報の署名が正しくありません。"},
+        {"expired feed",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig",
+                       keys.signFeed(readFile(feedPath()), clock.now() - std::chrono::days(1)));
+         },
+         "更新情報の有効期限（2025-12-17 00:00 UTC）が切れているため、使用しません。"},
+        {"feed signature without its expiry",
+         [&] {
+             publish({{"0.3.0", content}});
+             writeFile(feedPath() + ".sig", feedSignature(readFile(feedPath())).split('\n')[1]);
+         },
+         "更新情報の署名が正しくありません。"},
         {"empty feed signature",
          [&] {
              publish({{"0.3.0", content}});
@@ -272,6 +316,8 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
          "更新情報の版が正しくありません：０.３.０"},
         {"overflow", file({"0.4294967296.0", content}),
          "更新情報の版が正しくありません：0.4294967296.0"},
+        {"leading space", file({" 0.3.0", content}), "更新情報の版が正しくありません： 0.3.0"},
+        {"leading zeros", file({"00.3.0", content}), "更新情報の版が正しくありません：00.3.0"},
         // The file against its entry in the signed feed.
         {"old file served under the new release's name",
          [&] {
@@ -308,20 +354,58 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         {"named pipe",
          file({"0.3.0", content, {}, Release::signedMark, QUrl::fromLocalFile(fifo).toString()}),
          "更新ファイルが通常のファイルではありません：" + fifo},
+        // Where the file is staged, and what lies at its name when it is installed.
+        {"program folder writable by others",
+         [&] {
+             publish({{"0.3.0", content}});
+             QFile::setPermissions(bin, QFileDevice::Permissions(0x7777));
+         },
+         "他のユーザーが変更できる場所のため、更新ファイルを保存しません：" + bin},
+        {"program folder reached through a folder others can write",
+         [&] {
+             publish({{"0.3.0", content}});
+             QDir(folder.path()).mkpath("shared");
+             QFile::setPermissions(folder.filePath("shared"), QFileDevice::Permissions(0x7777));
+             QFile::link(bin, folder.filePath("shared/bin"));
+             settings.program = folder.filePath("shared/bin/pelorin");
+         },
+         "他のユーザーが変更できる場所のため、更新ファイルを保存しません：" +
+             folder.filePath("shared")},
+        {"staged file swapped for another after its check",
+         [&] {
+             publish({{"0.3.0", content}});
+         },
+         "更新ファイルが検証の後で差し替えられたため、更新を適用しません。",
+         [&] {
+             ASSERT_EQ(stagedFiles().size(), 1);
+             const QString staged = folder.filePath("bin/" + stagedFiles()[0]);
+             const QString swapped = folder.filePath("bin/swapped");
+             writeFile(swapped, "program 6.6.6");
+             ASSERT_EQ(::rename(QFile::encodeName(swapped).constData(),
+                                QFile::encodeName(staged).constData()),
+                       0);
+         }},
     };
     const QString localFeed = settings.feed;
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
         settings.feed = localFeed;
+        settings.program = program;
+        QFile::setPermissions(bin, QFileDevice::Permissions(0x7700));
         c.arrange();
         startUpdater();
         QSignalSpy installingChanges(updater.get(), &AppUpdater::installingChanged);
+        QObject::connect(updater.get(), &AppUpdater::installingChanged, updater.get(), [&] {
+            if (updater->installing() && c.meanwhile)
+                c.meanwhile();
+        });
 
         updater->check();
 
         EXPECT_TRUE(c.told(prompts.shown())) << prompts.shown().join('\n').toStdString();
-        EXPECT_EQ(installingChanges.count(), 1) << "only the install-aborted hook";
+        EXPECT_EQ(installingChanges.count(), c.meanwhile ? 2 : 1)
+            << "only the install-aborted hook, and the will-install hook where it was reached";
         EXPECT_FALSE(updater->installing());
         EXPECT_TRUE(feed->canCheckForUpdates()) << "the session ended";
         EXPECT_EQ(readFile(program), installedProgram);
@@ -405,17 +489,29 @@ TEST_F(FeedUpdaterTest, AutomaticChecksRunDailyAndTheSettingIsKept) {
 }
 
 TEST_F(FeedUpdaterTest, FailedCheckIsRetriedSoonAndNotRecorded) {
-    publish({{"0.2.0", "program 0.2.0"}});
-    QFile::remove(feedPath() + ".sig");
-    startUpdater();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"signature missing", [&] { QFile::remove(feedPath() + ".sig"); }},
+        {"feed expired",
+         [&] {
+             writeFile(feedPath() + ".sig",
+                       keys.signFeed(readFile(feedPath()), clock.now() - std::chrono::hours(1)));
+         }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(settings.settingsFile);
+        publish({{"0.2.0", "program 0.2.0"}});
+        spoil();
+        startUpdater();
 
-    updater->setAutomaticallyChecks(true);
-    QCoreApplication::processEvents(); // the due check fails, silently
-    EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_TRUE(feed->canCheckForUpdates());
-    EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::retryInterval);
+        updater->setAutomaticallyChecks(true);
+        QCoreApplication::processEvents(); // the due check fails, silently
+        EXPECT_TRUE(prompts.shown().isEmpty());
+        EXPECT_TRUE(feed->canCheckForUpdates());
+        EXPECT_EQ(feed->nextScheduledCheck(), clock.now() + FeedUpdater::retryInterval);
 
-    EXPECT_FALSE(QSettings(settings.settingsFile, QSettings::IniFormat).contains("lastCheck"));
+        EXPECT_FALSE(QSettings(settings.settingsFile, QSettings::IniFormat).contains("lastCheck"));
+    }
 }
 
 TEST_F(FeedUpdaterTest, ClockMovedBackStillChecksWithinADay) {

@@ -23,6 +23,15 @@ public:
         StallAfterHeaders, // headers promising a body that never comes
         Endless,           // body chunks for as long as the client reads
         Trickle,           // one byte now and then, never finishing
+        // Answers that never finish their head, sent as fast as the client reads.
+        EndlessHeaderLine,
+        EndlessHeaders,
+        EndlessChunkSize, // a chunked body whose first size line never ends
+        TrickledHead,     // one byte of a header field now and then
+        // Endless compressed bodies, whatever the client asked for: one that never yields a
+        // byte, and one that yields zeros 160 times faster than it arrives.
+        EndlessGzip,
+        EndlessDeflate,
     };
     TlsServer() {
         certificate_ = QSslCertificate(readTls("server.pem"));
@@ -45,6 +54,11 @@ public:
     void redirect(const QString& path, QByteArray location) {
         routes_[path] = {{}, Mode::Whole, std::move(location)};
     }
+    // Answers with this status line ("404 Not Found") and an empty body.
+    void status(const QString& path, QByteArray status) {
+        routes_[path] = {{}, Mode::Whole, {}, std::move(status)};
+    }
+    // What the endless and flooding routes sent, all together.
     qint64 endlessBytesSent() const { return endlessSent_; }
 
 protected:
@@ -66,6 +80,7 @@ private:
         QByteArray body;
         Mode mode;
         QByteArray location; // set: a redirect there instead of a body
+        QByteArray status = "200 OK";
     };
 
     static QByteArray readTls(const char* name) {
@@ -95,16 +110,35 @@ private:
         }
         switch (r.mode) {
         case Mode::Whole:
-            return finish(socket, "200 OK", r.body);
+            return finish(socket, r.status, r.body);
         case Mode::StallAfterHeaders:
             socket->write(headers("200 OK", 1000));
             return;
         case Mode::Endless:
             socket->write(headers("200 OK", 400'000'000));
-            connect(socket, &QSslSocket::encryptedBytesWritten, socket,
-                    [this, socket] { feedEndlessly(socket); });
-            feedEndlessly(socket);
+            return flood(socket, QByteArray(64 * 1024, 'x'));
+        case Mode::EndlessHeaderLine:
+            socket->write("HTTP/1.1 200 OK\r\nX-Flood: ");
+            return flood(socket, QByteArray(64 * 1024, 'a'));
+        case Mode::EndlessHeaders:
+            socket->write("HTTP/1.1 200 OK\r\n");
+            return flood(socket, QByteArray("X-Flood: a\r\n").repeated(5000));
+        case Mode::EndlessChunkSize:
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            return flood(socket, QByteArray(64 * 1024, '1'));
+        case Mode::TrickledHead: {
+            socket->write("HTTP/1.1 200 OK\r\nX-Slow: ");
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("a"); });
+            timer->start(30);
             return;
+        }
+        case Mode::EndlessGzip: // empty stored blocks: nothing ever comes out
+            socket->write(codedHeaders("gzip") + QByteArray::fromHex("1f8b0800000000000003"));
+            return flood(socket, QByteArray::fromHex("000000ffff").repeated(13000));
+        case Mode::EndlessDeflate:
+            socket->write(codedHeaders("deflate") + QByteArray::fromHex("7801"));
+            return flood(socket, zerosBlock());
         case Mode::Trickle: {
             socket->write(headers("200 OK", 1'000'000));
             auto* timer = new QTimer(socket);
@@ -115,14 +149,55 @@ private:
         }
     }
 
-    // Keeps a little in flight, so that only the client's reading decides how much is sent.
-    void feedEndlessly(QSslSocket* socket) {
-        static const QByteArray chunk(64 * 1024, 'x');
-        while (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk.size() &&
-               endlessSent_ < 400'000'000) {
-            socket->write(chunk);
-            endlessSent_ += chunk.size();
+    // Sends `piece` again and again, keeping a little in flight, so that only the client's
+    // reading decides how much is sent.
+    void flood(QSslSocket* socket, const QByteArray& piece) {
+        const auto more = [this, socket, piece] {
+            while (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * piece.size() &&
+                   endlessSent_ < 400'000'000) {
+                socket->write(piece);
+                endlessSent_ += piece.size();
+            }
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+    }
+
+    // A deflate block (fixed codes, never the last) that makes about 2 MB of zeros out of
+    // 13 KB: a zero, then 8006 copies of 258 bytes from one byte back. That many copies ends
+    // the block on a byte boundary, so that blocks can follow each other as they are.
+    static QByteArray zerosBlock() {
+        QByteArray out;
+        quint32 pending = 0;
+        int count = 0;
+        const auto bit = [&](quint32 b) {
+            pending |= b << count;
+            if (++count == 8) {
+                out += char(pending);
+                pending = 0;
+                count = 0;
+            }
+        };
+        const auto code = [&](quint32 value,
+                              int length) { // Huffman codes go most significant bit first
+            for (int i = length - 1; i >= 0; --i)
+                bit((value >> i) & 1);
+        };
+        bit(0); // not the last block
+        bit(1); // fixed codes: type 01, least significant bit first
+        bit(0);
+        code(0x30, 8); // the literal zero
+        for (int i = 0; i < 8006; ++i) {
+            code(0xc5, 8); // length 258
+            code(0, 5);    // distance 1
         }
+        code(0, 7); // end of block
+        EXPECT_EQ(count, 0);
+        return out;
+    }
+
+    static QByteArray codedHeaders(const QByteArray& coding) {
+        return "HTTP/1.1 200 OK\r\nContent-Encoding: " + coding + "\r\nConnection: close\r\n\r\n";
     }
 
     static QByteArray headers(const QByteArray& status, qint64 length) {

@@ -10,9 +10,9 @@ using update::Version;
 TEST(VersionTest, OnlyDottedAsciiNumbersAreVersions) {
     for (const char* text : {"0", "0.2.0", "1.10", "0.2.0.0", "999999999.0"})
         EXPECT_TRUE(Version::parse(QString::fromUtf8(text))) << text;
-    for (const char* text :
-         {"", "0.3.0-rc1", "0.2.1garbage", "v9.0", "０.３.０", "1..2", ".1", "1.", " 1.0", "1.0 ",
-          "+1.0", "-1.0", "1.0.1000000000", "0.4294967296.0", "1,0", "٣.0"})
+    for (const char* text : {"", "0.3.0-rc1", "0.2.1garbage", "v9.0", "０.３.０", "1..2", ".1",
+                             "1.", " 1.0", "1.0 ", "+1.0", "-1.0", "1.0.1000000000",
+                             "0.4294967296.0", "1,0", "٣.0", "00.3.0", "01.2", "1.02"})
         EXPECT_FALSE(Version::parse(QString::fromUtf8(text))) << text;
 }
 
@@ -23,7 +23,6 @@ TEST(VersionTest, PartsCompareAsNumbersAndMissingPartsAsZero) {
     EXPECT_EQ(v("0.2.0.0"), v("0.2.0"));
     EXPECT_EQ(v("0.2"), v("0.2.0"));
     EXPECT_LT(v("0.2.0"), v("0.2.0.1"));
-    EXPECT_EQ(v("01.2"), v("1.2"));
 }
 
 } // namespace

@@ -4,15 +4,22 @@
 //   pelorin-update-sign public SECRET-KEY-FILE   prints the public key of a secret key
 //   pelorin-update-sign sign SECRET-KEY-FILE FILE
 //                                                prints the enclosure attributes for FILE
-//   pelorin-update-sign sign-feed SECRET-KEY-FILE FEED
-//                                                writes FEED.sig, the feed's own signature
+//   pelorin-update-sign sign-feed [--days N] SECRET-KEY-FILE FEED
+//                                                writes FEED.sig, the feed's own signature,
+//                                                valid for N days (30 unless given)
+//
+// Feeds and files are signed after fixed contexts of their own (the program checks the same),
+// so that no file's signature passes for a feed's. A feed's signature file carries its expiry
+// on its first line, signed with the feed.
 //
 // A release's secret key stays outside the repository. The development pair in update/ signs
 // the repository's own local feed only.
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -25,6 +32,11 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// Never change these: every signature ever made covers them.
+const std::string feedContext = "Pelorin update feed v1\n";
+const std::string fileContext = "Pelorin update file v1\n";
+constexpr long defaultFeedDays = 30;
 
 std::string toBase64(const unsigned char* data, std::size_t size) {
     std::string text(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -84,12 +96,33 @@ Bytes publicOf(const Bytes& secret) {
     return pub;
 }
 
-std::string signatureOf(const std::string& content, const Bytes& secret) {
+// The pre-hashed multi-part Ed25519 signature of the parts, one after the other.
+std::string signatureOf(const std::vector<const std::string*>& parts, const Bytes& secret) {
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    for (const std::string* part : parts)
+        crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(part->data()),
+                           part->size());
     Bytes signature(crypto_sign_BYTES);
-    crypto_sign_detached(signature.data(), nullptr,
-                         reinterpret_cast<const unsigned char*>(content.data()), content.size(),
-                         secret.data());
+    crypto_sign_final_create(&state, signature.data(), nullptr, secret.data());
     return toBase64(signature);
+}
+
+// "expires 2027-01-15T09:30:00Z": `days` from now, in UTC.
+std::string expiryLine(long days) {
+    const std::time_t at = std::time(nullptr) + std::time_t(days) * 24 * 3600;
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string("expires ") + text;
+}
+
+bool parseDays(const std::string& text, long& days) {
+    char* end = nullptr;
+    errno = 0;
+    days = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && errno == 0 && days > 0 && days <= 36600;
 }
 
 std::string sha256Hex(const std::string& content) {
@@ -131,12 +164,13 @@ int sign(const std::string& keyPath, const std::string& filePath) {
         return 1;
     }
     std::cout << "length=\"" << content.size() << "\" pelorin:sha256=\"" << sha256Hex(content)
-              << "\" pelorin:signature=\"" << signatureOf(content, secret) << "\"\n";
+              << "\" pelorin:signature=\"" << signatureOf({&fileContext, &content}, secret)
+              << "\"\n";
     return 0;
 }
 
 // The signature goes beside the feed; an older one is replaced.
-int signFeed(const std::string& keyPath, const std::string& feedPath) {
+int signFeed(const std::string& keyPath, const std::string& feedPath, long days) {
     Bytes secret;
     std::string content;
     if (!readSecretKey(keyPath, secret))
@@ -147,7 +181,9 @@ int signFeed(const std::string& keyPath, const std::string& feedPath) {
     }
     const std::string target = feedPath + ".sig";
     const std::string temporary = target + ".new";
-    if (!writeNewFile(temporary, signatureOf(content, secret) + "\n", 0644))
+    const std::string expiry = expiryLine(days) + "\n";
+    const std::string signature = signatureOf({&feedContext, &expiry, &content}, secret);
+    if (!writeNewFile(temporary, expiry + signature + "\n", 0644))
         return 1;
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::cerr << "cannot replace " << target << ": " << std::strerror(errno) << "\n";
@@ -170,8 +206,13 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "sign")
         return sign(args[1], args[2]);
     if (args.size() == 3 && args[0] == "sign-feed")
-        return signFeed(args[1], args[2]);
+        return signFeed(args[1], args[2], defaultFeedDays);
+    long days = 0;
+    if (args.size() == 5 && args[0] == "sign-feed" && args[1] == "--days" &&
+        parseDays(args[2], days))
+        return signFeed(args[3], args[4], days);
     std::cerr << "usage: pelorin-update-sign keygen|public SECRET-KEY-FILE\n"
-                 "       pelorin-update-sign sign|sign-feed SECRET-KEY-FILE FILE\n";
+                 "       pelorin-update-sign sign SECRET-KEY-FILE FILE\n"
+                 "       pelorin-update-sign sign-feed [--days N] SECRET-KEY-FILE FEED\n";
     return 2;
 }
