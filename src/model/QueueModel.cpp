@@ -11,7 +11,8 @@
 
 namespace pelorin {
 
-QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, QObject* parent)
+QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
+                       ListWriter::Write write, QObject* parent)
     : QObject(parent)
     , driver_(driver)
     , clock_(clock)
@@ -20,6 +21,12 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, Q
     , message_(texts::initialMessage)
     , began_(clock.now())
     , lastChange_(began_)
+    , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
+                                           [this](bool saved) {
+                                               QMetaObject::invokeMethod(
+                                                   this, [this, saved] { emit saveEnded(saved); },
+                                                   Qt::QueuedConnection);
+                                           }))
     , driverThread_(std::make_unique<DriverThread>()) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
@@ -31,6 +38,8 @@ QueueModel::~QueueModel() {
     driverThread_.reset();
     // A load still reading Sportscode must not outlive the platform it reads through.
     loadTask_.waitForFinished();
+    // Last, so that nothing hands over a list behind it; its outcome is dropped with the model.
+    writer_.reset();
 }
 
 QString QueueModel::defaultFolder() {
@@ -56,7 +65,11 @@ void QueueModel::persist() {
         savePending_ = true;
         return;
     }
-    writeFileAtomically(historyPath_, encodeFilms(films_));
+    writer_->save(films_);
+}
+
+void QueueModel::waitUntilSaved() const {
+    writer_->waitFor(writer_->newest());
 }
 
 QueueModel::Batch::Batch(QueueModel& model)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DriverThread.h"
 #include "Film.h"
 #include "InstallGate.h"
+#include "ListWriter.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,8 +52,10 @@ public:
     static constexpr int tickIntervalMs = 1500;
 
     // `folder` holds queue.json; by default "Pelorin" in the per-user application data folder.
+    // `write` saves the list's bytes there (tests slow it down or watch it).
     QueueModel(SCUI driver, const Clock& clock, const QString& folder = defaultFolder(),
-               QObject* parent = nullptr);
+               ListWriter::Write write = writeFileAtomically, QObject* parent = nullptr);
+    // Waits for the last save.
     ~QueueModel() override;
 
     static QString defaultFolder();
@@ -95,7 +100,11 @@ public:
     Q_INVOKABLE void halt(const QString& reason);
     void next();
     void tick();
+    // Hands the list to the writer's thread and returns at once.
     void persist();
+    // Blocks until every list handed over so far is on disk or its save has failed: before
+    // the program is replaced by an update, and for tests that read the file.
+    void waitUntilSaved() const;
 
 signals:
     void filmsChanged();
@@ -112,6 +121,8 @@ signals:
     void startingChanged();
     // Any change that may move selectedCount, step or guidance.
     void derivedChanged();
+    // The outcome of each save the writer attempted, in order.
+    void saveEnded(bool saved);
 
 private:
     // Within an operation, saves and list notifications are held back and happen once, when
@@ -214,8 +225,10 @@ private:
     // An operation of the run waits for a driver call; ticks are refused meanwhile.
     bool busy_ = false;
     // Moved on by every halt; a driver result from an older generation is dropped.
-    quint64 generation_ = 0;
+    // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
+    std::atomic<quint64> generation_ = 0;
     int pendingCalls_ = 0;
+    std::unique_ptr<ListWriter> writer_;
     std::unique_ptr<DriverThread> driverThread_;
     int batchDepth_ = 0;
     bool savePending_ = false;

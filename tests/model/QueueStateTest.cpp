@@ -67,6 +67,7 @@ TEST_F(QueueState, RestoresTheSavedListAndMarksInterruptedItemsWithoutSaving) {
     EXPECT_EQ(saved(), encodeFilms(films));
 
     m->persist();
+    m->waitUntilSaved();
     EXPECT_EQ(decodeFilms(saved()), m->films());
 }
 
@@ -77,6 +78,7 @@ TEST_F(QueueState, AnUnreadableListStartsEmptyAndLeavesTheFileUntilTheNextSave) 
     EXPECT_TRUE(m->films().isEmpty());
     EXPECT_EQ(saved(), broken);
     m->persist();
+    m->waitUntilSaved();
     EXPECT_EQ(saved(), "[]");
 }
 
@@ -108,6 +110,7 @@ TEST_F(QueueState, StatusWritesTheFirstItemOfAnIdAndAlwaysSaves) {
     EXPECT_EQ(m->films()[1].status, u"未選択"_qs);
     QFile::remove(path);
     m->status("missing", "x");
+    m->waitUntilSaved();
     EXPECT_EQ(decodeFilms(saved()), m->films());
 }
 
