@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
 
@@ -39,16 +40,39 @@ QString QueueModel::defaultFolder() {
 }
 
 void QueueModel::restore() {
-    QFile file(historyPath_);
-    if (!file.open(QIODevice::ReadOnly))
+    const ListRead read = readList(historyPath_);
+    switch (read.outcome) {
+    case ListRead::Outcome::absent:
         return;
-    auto films = decodeFilms(file.readAll());
+    case ListRead::Outcome::refused:
+        saveRefusal_ = texts::listRefused + historyPath_ + QStringLiteral("：") + read.error;
+        setSaveError(*saveRefusal_);
+        return;
+    case ListRead::Outcome::unreadable:
+        return keepUnreadable(read.error);
+    case ListRead::Outcome::read:
+        break;
+    }
+    auto films = decodeFilms(read.data);
     if (!films)
-        return;
+        return keepUnreadable(texts::listUndecodable);
     for (Film& f : *films)
         if (f.status == status::fetching || f.status == status::queued)
             f.status = status::interrupted;
     setFilms(std::move(*films));
+}
+
+// The list starts empty, and the history in the file is kept under another name, so that
+// the next save does not replace it.
+void QueueModel::keepUnreadable(const QString& reason) {
+    QString error;
+    if (const auto kept = moveAside(historyPath_, clock_.now(), &error)) {
+        setMessage(texts::listKeptAside + *kept);
+        return;
+    }
+    saveRefusal_ = texts::listNotMovable + historyPath_ + QStringLiteral("：") + reason +
+                   QStringLiteral("／") + error;
+    setSaveError(*saveRefusal_);
 }
 
 void QueueModel::persist() {
@@ -56,7 +80,14 @@ void QueueModel::persist() {
         savePending_ = true;
         return;
     }
-    writeFileAtomically(historyPath_, encodeFilms(films_));
+    if (saveRefusal_)
+        return;
+    reportSave(saveList(historyPath_, encodeFilms(films_)));
+}
+
+// A run never stops for a failed save: the line tells it, and goes once a save succeeds.
+void QueueModel::reportSave(const std::optional<QString>& failure) {
+    setSaveError(failure ? texts::saveFailedPrefix + *failure : QString());
 }
 
 QueueModel::Batch::Batch(QueueModel& model)
@@ -235,6 +266,13 @@ void QueueModel::setActiveTitle(const QString& v) {
 void QueueModel::setWarning(const QString& v) {
     warning_ = v;
     emit warningChanged();
+}
+
+void QueueModel::setSaveError(const QString& v) {
+    if (saveError_ == v)
+        return;
+    saveError_ = v;
+    emit saveErrorChanged();
 }
 
 void QueueModel::setLoaded(bool v) {

@@ -37,6 +37,8 @@ class QueueModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
+    // Why the list could not be saved, in a line of its own; empty once a save succeeds.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // start() is reading Sportscode before the run begins: the start button shows it is busy.
@@ -66,6 +68,7 @@ public:
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
+    QString saveError() const { return saveError_; }
     bool loaded() const { return loaded_; }
     bool loading() const { return loading_; }
     bool starting() const { return starting_; }
@@ -107,6 +110,7 @@ signals:
     void progressChanged();
     void activeTitleChanged();
     void warningChanged();
+    void saveErrorChanged();
     void loadedChanged();
     void loadingChanged();
     void startingChanged();
@@ -128,6 +132,10 @@ private:
     };
 
     void restore();
+    void keepUnreadable(const QString& reason);
+    // A save's outcome, as the save-failure line tells it: nothing for success.
+    void reportSave(const std::optional<QString>& failure);
+    void setSaveError(const QString& v);
     void filmsEdited();
     void refoldTitles() const;
     void setFilms(FilmList films);
@@ -196,6 +204,9 @@ private:
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
+    QString saveError_;
+    // Set when queue.json is there but could not be read or kept aside: nothing may replace it.
+    std::optional<QString> saveRefusal_;
     bool loaded_ = false;
     bool loading_ = false;
 
