@@ -112,8 +112,9 @@ void BM_PersistVersusBareIO(benchmark::State& state) {
     // The same model's saves with a write that does nothing: hand-over, encoding, wake-ups.
     QTemporaryDir otherDir;
     writeFileAtomically(otherDir.filePath("queue.json"), bytes);
-    QueueModel withoutDisk(SCUI(saved.tree), saved.clock, otherDir.path(),
-                           [](const QString&, const QByteArray&) { return true; });
+    QueueModel withoutDisk(
+        SCUI(saved.tree), saved.clock, otherDir.path(),
+        [](const QString&, const QByteArray&) { return std::optional<QString>(); });
     std::vector<double> persist, bare, durable, encode, atomic, withoutIO;
     for (auto _ : state) {
         withoutIO.push_back(millisecondsOf([&] {

@@ -35,9 +35,10 @@ ListWriter::Ticket ListWriter::newest() const {
     return handed_;
 }
 
-void ListWriter::waitFor(Ticket ticket) const {
+ListWriter::Outcome ListWriter::waitFor(Ticket ticket) const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return settled_ >= ticket; });
+    changed_.wait(lock, [&] { return settled_.ticket >= ticket; });
+    return settled_;
 }
 
 void ListWriter::run() {
@@ -53,11 +54,11 @@ void ListWriter::run() {
         const QByteArray bytes = encodeFilms(films);
         // Dropped before the slow part, so that the model's next edit rarely has to copy.
         films = FilmList();
-        const bool saved = write_(path_, bytes);
+        const Outcome outcome{ticket, write_(path_, bytes)};
         if (written_)
-            written_(saved);
+            written_(outcome);
         lock.lock();
-        settled_ = ticket;
+        settled_ = outcome;
         changed_.notify_all();
     }
 }

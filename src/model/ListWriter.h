@@ -18,12 +18,17 @@ namespace pelorin {
 // file only ever holds lists the model had, each newer than the one before.
 class ListWriter {
 public:
-    // Writes `data` to `path` durably and atomically; false when the save failed.
-    using Write = std::function<bool(const QString& path, const QByteArray& data)>;
-    // Called on the writer's thread after each save it attempted, in order.
-    using Written = std::function<void(bool saved)>;
+    // Writes `data` to `path` durably and atomically; the failure's description, or nothing.
+    using Write =
+        std::function<std::optional<QString>(const QString& path, const QByteArray& data)>;
     // Numbers the lists handed over, from 1; 0 stands for "nothing yet".
     using Ticket = quint64;
+    struct Outcome {
+        Ticket ticket = 0;
+        std::optional<QString> failure;
+    };
+    // Called on the writer's thread after each save it attempted, in order.
+    using Written = std::function<void(const Outcome&)>;
 
     ListWriter(QString path, Write write, Written written);
     // Writes the list still waiting, then ends the thread: quitting never loses the last save.
@@ -35,8 +40,9 @@ public:
     Ticket save(FilmList films);
     // The ticket of the newest list handed over.
     Ticket newest() const;
-    // Blocks until the list of `ticket`, or a newer one, is on disk or its save has failed.
-    void waitFor(Ticket ticket) const;
+    // Blocks until the list of `ticket`, or a newer one, is on disk or its save has failed;
+    // gives the outcome of the newest save ended.
+    Outcome waitFor(Ticket ticket) const;
 
 private:
     void run();
@@ -48,7 +54,7 @@ private:
     mutable std::condition_variable changed_;
     std::optional<FilmList> waiting_;
     Ticket handed_ = 0;
-    Ticket settled_ = 0; // every list up to this one was written, failed or skipped
+    Outcome settled_; // every list up to its ticket was written, failed or skipped
     bool stopping_ = false;
     std::thread thread_; // last: starts once the fields above are ready
 };

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
 
@@ -22,9 +23,9 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , began_(clock.now())
     , lastChange_(began_)
     , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
-                                           [this](bool saved) {
+                                           [this](const ListWriter::Outcome& outcome) {
                                                QMetaObject::invokeMethod(
-                                                   this, [this, saved] { emit saveEnded(saved); },
+                                                   this, [this, outcome] { saveEnded(outcome); },
                                                    Qt::QueuedConnection);
                                            }))
     , driverThread_(std::make_unique<DriverThread>()) {
@@ -48,16 +49,39 @@ QString QueueModel::defaultFolder() {
 }
 
 void QueueModel::restore() {
-    QFile file(historyPath_);
-    if (!file.open(QIODevice::ReadOnly))
+    const ListRead read = readList(historyPath_);
+    switch (read.outcome) {
+    case ListRead::Outcome::absent:
         return;
-    auto films = decodeFilms(file.readAll());
+    case ListRead::Outcome::refused:
+        saveRefusal_ = texts::listRefused + historyPath_ + QStringLiteral("：") + read.error;
+        setSaveError(*saveRefusal_);
+        return;
+    case ListRead::Outcome::unreadable:
+        return keepUnreadable(read.error);
+    case ListRead::Outcome::read:
+        break;
+    }
+    auto films = decodeFilms(read.data);
     if (!films)
-        return;
+        return keepUnreadable(texts::listUndecodable);
     for (Film& f : *films)
         if (f.status == status::fetching || f.status == status::queued)
             f.status = status::interrupted;
     setFilms(std::move(*films));
+}
+
+// The list starts empty, and the history in the file is kept under another name, so that
+// the next save does not replace it.
+void QueueModel::keepUnreadable(const QString& reason) {
+    QString error;
+    if (const auto kept = moveAside(historyPath_, clock_.now(), &error)) {
+        setMessage(texts::listKeptAside + *kept);
+        return;
+    }
+    saveRefusal_ = texts::listNotMovable + historyPath_ + QStringLiteral("：") + reason +
+                   QStringLiteral("／") + error;
+    setSaveError(*saveRefusal_);
 }
 
 void QueueModel::persist() {
@@ -65,11 +89,26 @@ void QueueModel::persist() {
         savePending_ = true;
         return;
     }
+    if (saveRefusal_)
+        return;
     writer_->save(films_);
 }
 
-void QueueModel::waitUntilSaved() const {
-    writer_->waitFor(writer_->newest());
+void QueueModel::waitUntilSaved() {
+    saveEnded(writer_->waitFor(writer_->newest()));
+}
+
+// Outcomes come back in order; one that waitUntilSaved() has shown already is not shown again.
+void QueueModel::saveEnded(const ListWriter::Outcome& outcome) {
+    if (outcome.ticket <= reportedSave_)
+        return;
+    reportedSave_ = outcome.ticket;
+    reportSave(outcome.failure);
+}
+
+// A run never stops for a failed save: the line tells it, and goes once a save succeeds.
+void QueueModel::reportSave(const std::optional<QString>& failure) {
+    setSaveError(failure ? texts::saveFailedPrefix + *failure : QString());
 }
 
 QueueModel::Batch::Batch(QueueModel& model)
@@ -248,6 +287,13 @@ void QueueModel::setActiveTitle(const QString& v) {
 void QueueModel::setWarning(const QString& v) {
     warning_ = v;
     emit warningChanged();
+}
+
+void QueueModel::setSaveError(const QString& v) {
+    if (saveError_ == v)
+        return;
+    saveError_ = v;
+    emit saveErrorChanged();
 }
 
 void QueueModel::setLoaded(bool v) {

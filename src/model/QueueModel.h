@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AtomicFile.h"
 #include "Clock.h"
 #include "DriverThread.h"
 #include "Film.h"
 #include "InstallGate.h"
+#include "ListFile.h"
 #include "ListWriter.h"
 #include "SCUI.h"
 #include "TextRules.h"
@@ -40,6 +40,8 @@ class QueueModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
+    // Why the list could not be saved, in a line of its own; empty once a save succeeds.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // start() is reading Sportscode before the run begins: the start button shows it is busy.
@@ -54,7 +56,7 @@ public:
     // `folder` holds queue.json; by default "Pelorin" in the per-user application data folder.
     // `write` saves the list's bytes there (tests slow it down or watch it).
     QueueModel(SCUI driver, const Clock& clock, const QString& folder = defaultFolder(),
-               ListWriter::Write write = writeFileAtomically, QObject* parent = nullptr);
+               ListWriter::Write write = saveList, QObject* parent = nullptr);
     // Waits for the last save.
     ~QueueModel() override;
 
@@ -71,6 +73,7 @@ public:
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
+    QString saveError() const { return saveError_; }
     bool loaded() const { return loaded_; }
     bool loading() const { return loading_; }
     bool starting() const { return starting_; }
@@ -102,9 +105,9 @@ public:
     void tick();
     // Hands the list to the writer's thread and returns at once.
     void persist();
-    // Blocks until every list handed over so far is on disk or its save has failed: before
-    // the program is replaced by an update, and for tests that read the file.
-    void waitUntilSaved() const;
+    // Blocks until every list handed over so far is on disk or its save has failed, and shows
+    // the outcome: before the program is replaced by an update, and for tests that read the file.
+    void waitUntilSaved();
 
 signals:
     void filmsChanged();
@@ -116,13 +119,12 @@ signals:
     void progressChanged();
     void activeTitleChanged();
     void warningChanged();
+    void saveErrorChanged();
     void loadedChanged();
     void loadingChanged();
     void startingChanged();
     // Any change that may move selectedCount, step or guidance.
     void derivedChanged();
-    // The outcome of each save the writer attempted, in order.
-    void saveEnded(bool saved);
 
 private:
     // Within an operation, saves and list notifications are held back and happen once, when
@@ -139,6 +141,11 @@ private:
     };
 
     void restore();
+    void keepUnreadable(const QString& reason);
+    // A save's outcome, as the save-failure line tells it: nothing for success.
+    void reportSave(const std::optional<QString>& failure);
+    void saveEnded(const ListWriter::Outcome& outcome);
+    void setSaveError(const QString& v);
     void filmsEdited();
     void refoldTitles() const;
     void setFilms(FilmList films);
@@ -207,6 +214,9 @@ private:
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
+    QString saveError_;
+    // Set when queue.json is there but could not be read or kept aside: nothing may replace it.
+    std::optional<QString> saveRefusal_;
     bool loaded_ = false;
     bool loading_ = false;
 
@@ -229,6 +239,7 @@ private:
     std::atomic<quint64> generation_ = 0;
     int pendingCalls_ = 0;
     std::unique_ptr<ListWriter> writer_;
+    ListWriter::Ticket reportedSave_ = 0;
     std::unique_ptr<DriverThread> driverThread_;
     int batchDepth_ = 0;
     bool savePending_ = false;

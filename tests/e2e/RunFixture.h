@@ -27,7 +27,7 @@ inline sim::Item simItem(const QString& title, const QString& date = {}, const Q
 
 // Waits until the driver calls that the model has posted have all come back (or been dropped),
 // and the lists they left are on disk.
-inline void settle(const pelorin::QueueModel& model) {
+inline void settle(pelorin::QueueModel& model) {
     const QDeadlineTimer deadline(20000);
     while (model.pendingDriverCalls() > 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

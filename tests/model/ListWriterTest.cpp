@@ -33,7 +33,7 @@ public:
             }
             const std::lock_guard lock(mutex_);
             written_.push_back(data);
-            return !failing;
+            return failing ? std::optional<QString>(u"No space left on device"_qs) : std::nullopt;
         };
     }
     void waitUntilHeld() { ASSERT_TRUE(entered_.tryAcquire(1, 20000)) << "no save was held"; }
@@ -58,10 +58,10 @@ protected:
     Disk disk;
     std::vector<bool> outcomes;
     std::mutex outcomesMutex;
-    std::unique_ptr<ListWriter> writer =
-        std::make_unique<ListWriter>("queue.json", disk.write(), [this](bool saved) {
+    std::unique_ptr<ListWriter> writer = std::make_unique<ListWriter>(
+        "queue.json", disk.write(), [this](const ListWriter::Outcome& outcome) {
             const std::lock_guard lock(outcomesMutex);
-            outcomes.push_back(saved);
+            outcomes.push_back(!outcome.failure);
         });
 };
 
@@ -97,36 +97,41 @@ TEST_F(Writer, QuittingWritesTheListStillWaiting) {
 
 TEST_F(Writer, AFailedSaveIsReportedAndStillEndsTheWait) {
     disk.fails = true;
-    writer->waitFor(0); // nothing handed over: returns at once
-    writer->waitFor(writer->save({}));
+    EXPECT_EQ(writer->waitFor(0).ticket, 0u); // nothing handed over: returns at once
+    const auto outcome = writer->waitFor(writer->save({}));
+    EXPECT_EQ(outcome.ticket, 1u);
+    EXPECT_EQ(outcome.failure, u"No space left on device"_qs);
     EXPECT_EQ(disk.written(), std::vector<QByteArray>{"[]"});
     const std::lock_guard lock(outcomesMutex);
     EXPECT_EQ(outcomes, std::vector<bool>{false});
 }
 
-// The model's saves leave its thread at once and come back as outcomes on it.
-TEST(ModelSaves, ReturnAtOnceAndReportEachOutcome) {
+// The model's saves leave its thread at once; their outcomes come back to it in order.
+TEST(ModelSaves, ReturnAtOnceAndTellTheirOutcomeOnTheSaveFailureLine) {
     QTemporaryDir dir;
     ax::MemoryTree tree;
     ManualClock clock;
     Disk disk;
     writeFile(dir.filePath("queue.json"), encodeFilms(list(u"未選択"_qs)));
     QueueModel model(SCUI(tree), clock, dir.path(), disk.write());
-    QSignalSpy ended(&model, &QueueModel::saveEnded);
+    QSignalSpy line(&model, &QueueModel::saveErrorChanged);
 
     disk.holdNext = true;
+    disk.fails = true;
     model.status("1", u"要確認"_qs);
     disk.waitUntilHeld();
     EXPECT_TRUE(disk.written().empty()) << "the save held the model's thread";
-    disk.fails = true;
-    model.status("2", u"要確認"_qs);
     disk.release();
-    model.waitUntilSaved();
+    ASSERT_TRUE(line.wait(20000));
+    EXPECT_EQ(model.saveError(), u"一覧を保存できませんでした：No space left on device"_qs);
+
+    disk.fails = false;
+    model.status("2", u"要確認"_qs);
+    model.waitUntilSaved(); // shows the outcome at once; the one still queued is not shown again
+    EXPECT_EQ(model.saveError(), "");
     EXPECT_EQ(disk.written().back(), encodeFilms(model.films()));
     QCoreApplication::processEvents();
-    ASSERT_EQ(ended.count(), 2);
-    EXPECT_TRUE(ended[0][0].toBool());
-    EXPECT_FALSE(ended[1][0].toBool());
+    EXPECT_EQ(line.count(), 2);
 }
 
 } // namespace
