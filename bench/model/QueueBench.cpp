@@ -121,13 +121,25 @@ void BM_PersistVersusBareIO(benchmark::State& state) {
             withoutDisk.persist();
             withoutDisk.waitUntilSaved();
         }));
-        persist.push_back(millisecondsOf([&] {
-            model.persist();
-            model.waitUntilSaved();
-        }));
+        const auto measurePersist = [&] {
+            persist.push_back(millisecondsOf([&] {
+                model.persist();
+                model.waitUntilSaved();
+            }));
+        };
+        const auto measureDurable = [&] {
+            durable.push_back(millisecondsOf([&] { writeBareDurable(barePath, bytes, folder); }));
+        };
+        // Each first by turns, so that neither always pays for what the other left to commit.
+        if (persist.size() % 2 == 0) {
+            measurePersist();
+            measureDurable();
+        } else {
+            measureDurable();
+            measurePersist();
+        }
         atomic.push_back(millisecondsOf([&] { writeFileAtomically(path, bytes); }));
         bare.push_back(millisecondsOf([&] { writeBare(barePath, bytes); }));
-        durable.push_back(millisecondsOf([&] { writeBareDurable(barePath, bytes, folder); }));
         encode.push_back(
             millisecondsOf([&] { benchmark::DoNotOptimize(encodeFilms(model.films())); }));
     }
