@@ -94,10 +94,12 @@ void extend(sim::Library& library, int count) {
 QString usage() {
     return QStringLiteral(
         "sportscode-sim [--downloads DIR] [--items N] [--seconds S] [--team NAME] [--sidebar]\n"
-        "               [--fault NAME=VALUE]...\n"
+        "               [--answer-ms MS] [--fault NAME=VALUE]...\n"
         "  --items N      the demo library, cut or extended to N items\n"
         "  --seconds S    every transfer takes S seconds\n"
         "  --sidebar      a sidebar outline ahead of the table\n"
+        "  --answer-ms MS every accessibility request is answered MS milliseconds late, one\n"
+        "                 at a time (a busy application)\n"
         "  --fault        stallAt, failAt, alertAt, closeAt (fractions); sheetDelay, openDelay,\n"
         "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
         "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
@@ -122,6 +124,13 @@ std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& er
             extend(options.library, arguments[++i].toInt());
         } else if (name == QLatin1String("--seconds") && hasValue) {
             seconds = arguments[++i].toDouble();
+        } else if (name == QLatin1String("--answer-ms") && hasValue) {
+            bool ok = false;
+            options.answerDelayMs = arguments[++i].toInt(&ok);
+            if (!ok || options.answerDelayMs < 0) {
+                error = QStringLiteral("--answer-ms takes milliseconds: ") + arguments[i];
+                return std::nullopt;
+            }
         } else if (name == QLatin1String("--fault") && hasValue) {
             const QString knob = arguments[++i];
             const qsizetype equals = knob.indexOf(u'=');

@@ -16,6 +16,7 @@ struct SimOptions {
     QString downloadFolder;
     sim::Layout layout;
     sim::Faults faults;
+    int answerDelayMs = 0; // added to every accessibility request's answer
 };
 
 // The options, or the text explaining what is wrong.

@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 #include "SimView.h"
+#include "SlowAnswers.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     sim::Sportscode sportscode(clock, options->downloadFolder, options->layout);
     sportscode.faults() = options->faults;
     sportscode.load(options->library);
+
+    simapp::SlowAnswers slow(options->answerDelayMs);
+    if (options->answerDelayMs > 0)
+        app.installEventFilter(&slow);
 
     simapp::SimView view(sportscode, options->layout);
     QQmlApplicationEngine engine;

@@ -1,11 +1,10 @@
 #include "AtSpiBus.h"
 
-#include <QDBusArgument>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <cmath>
+#include <deque>
 
 namespace ax::atspi {
 namespace {
@@ -15,13 +14,16 @@ const QString launcherPath = QStringLiteral("/org/a11y/bus");
 const QString statusInterface = QStringLiteral("org.a11y.Status");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
-QVariant unwrap(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
+// Milliseconds left, or 0 when the deadline has passed.
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(std::max<qint64>(0, deadline.remainingTime()));
 }
 
 } // namespace
+
+struct Bus::Attempt {
+    std::shared_future<bool> connected;
+};
 
 QString keyOf(const Ref& ref) {
     return ref.service + ref.path;
@@ -34,10 +36,27 @@ Ref refOf(const QString& key) {
     return {key.left(slash), key.mid(slash)};
 }
 
+QDBusMessage unavailable(const QDBusMessage& request) {
+    return request.createErrorReply(QStringLiteral("org.a11y.Bus.Unavailable"),
+                                    QStringLiteral("no accessibility bus"));
+}
+
+QDBusMessage timedOut(const QDBusMessage& request) {
+    return request.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                    QStringLiteral("no reply within the messaging time-out"));
+}
+
 Bus::Bus()
     : name_(QStringLiteral("pelorin-atspi-%1").arg(quintptr(this), 0, 16)) {}
 
 Bus::~Bus() {
+    std::shared_ptr<Attempt> attempt;
+    {
+        std::lock_guard lock(mutex_);
+        attempt = std::move(attempt_);
+    }
+    if (attempt)
+        attempt->connected.wait(); // it connects under this instance's name
     QDBusConnection::disconnectFromBus(name_);
     QDBusConnection::disconnectFromBus(name_ + QStringLiteral("-session"));
 }
@@ -45,6 +64,7 @@ Bus::~Bus() {
 // The session bus of the environment as it is now, on a connection of this instance's own:
 // the process-wide session bus would stay on the first address it ever saw.
 QDBusConnection Bus::session() {
+    std::lock_guard lock(sessionMutex_);
     const QString name = name_ + QStringLiteral("-session");
     QDBusConnection bus(name);
     if (bus.isConnected())
@@ -54,31 +74,60 @@ QDBusConnection Bus::session() {
 }
 
 void Bus::setTimeout(double seconds) {
-    timeoutMs_ = std::max(1, int(std::lround(seconds * 1000)));
+    timeoutMs_ = std::max(1, int(std::lround(std::min(seconds, 86400.0) * 1000)));
 }
 
-std::optional<QDBusConnection> Bus::connection() {
-    std::lock_guard lock(mutex_);
-    if (connected_) {
-        QDBusConnection bus(name_);
-        if (bus.isConnected())
-            return bus;
-        QDBusConnection::disconnectFromBus(name_);
-        connected_ = false;
-    }
-    QDBusMessage ask = QDBusMessage::createMethodCall(
+// Asks the launcher for the address and connects; runs on a thread of its own, so that a
+// caller waits for it only as long as its deadline allows.
+bool Bus::connectNow(int timeoutMs) {
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
         launcherService, launcherPath, launcherService, QStringLiteral("GetAddress"));
-    const QDBusMessage answer = session().call(ask, QDBus::Block, timeoutMs_);
-    const auto address = firstArgument(answer);
-    if (!address || address->toString().isEmpty())
-        return std::nullopt;
-    QDBusConnection bus = QDBusConnection::connectToBus(address->toString(), name_);
-    if (!bus.isConnected()) {
-        QDBusConnection::disconnectFromBus(name_);
+    const Decoded<QString> address = decodeAddress(session().call(ask, QDBus::Block, timeoutMs));
+    if (!address.ok())
+        return false;
+    QDBusConnection::disconnectFromBus(name_);
+    if (QDBusConnection::connectToBus(address.value, name_).isConnected())
+        return true;
+    QDBusConnection::disconnectFromBus(name_);
+    return false;
+}
+
+std::optional<QDBusConnection> Bus::connection(const QDeadlineTimer& deadline, ErrorCode& code) {
+    std::shared_ptr<Attempt> attempt;
+    {
+        std::lock_guard lock(mutex_);
+        if (connected_) {
+            QDBusConnection bus(name_);
+            if (bus.isConnected())
+                return bus;
+            connected_ = false;
+        }
+        if (!attempt_) {
+            attempt_ = std::make_shared<Attempt>();
+            attempt_->connected = std::async(std::launch::async, [this, ms = timeoutMs_.load()] {
+                                      return connectNow(ms);
+                                  }).share();
+        }
+        attempt = attempt_;
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(remainingMs(deadline));
+    if (attempt->connected.wait_until(until) != std::future_status::ready) {
+        code = errorCannotComplete;
         return std::nullopt;
     }
-    connected_ = true;
-    return bus;
+    std::lock_guard lock(mutex_);
+    if (attempt_ == attempt) {
+        attempt_.reset();
+        connected_ = attempt->connected.get();
+        if (connected_)
+            ++generation_;
+    }
+    if (!connected_) {
+        code = errorAPIDisabled;
+        return std::nullopt;
+    }
+    return QDBusConnection(name_);
 }
 
 QDBusMessage Bus::request(const Ref& ref, const QString& interface, const QString& method,
@@ -92,31 +141,42 @@ QDBusMessage Bus::property(const Ref& ref, const QString& interface, const QStri
     return request(ref, propertiesInterface, QStringLiteral("Get"), {interface, name});
 }
 
-QDBusMessage Bus::call(const QDBusMessage& request) {
-    return callAll({request}).front();
+QDBusMessage Bus::call(const QDBusMessage& request, const QDeadlineTimer& deadline) {
+    return callAll({request}, deadline).front();
 }
 
-std::vector<QDBusMessage> Bus::callAll(const std::vector<QDBusMessage>& requests) {
+std::vector<QDBusMessage> Bus::callAll(const std::vector<QDBusMessage>& requests,
+                                       const QDeadlineTimer& deadline) {
     std::vector<QDBusMessage> replies;
     replies.reserve(requests.size());
-    const auto bus = connection();
+    ErrorCode code = success;
+    const auto bus = connection(deadline, code);
     if (!bus) {
         for (const QDBusMessage& request : requests)
-            replies.push_back(request.createErrorReply(QStringLiteral("org.a11y.Bus.Unavailable"),
-                                                       QStringLiteral("no accessibility bus")));
+            replies.push_back(code == errorCannotComplete ? timedOut(request)
+                                                          : unavailable(request));
         return replies;
     }
     if (requests.size() == 1) {
-        replies.push_back(bus->call(requests.front(), QDBus::Block, timeoutMs_));
+        const int remaining = remainingMs(deadline);
+        replies.push_back(remaining > 0 ? bus->call(requests.front(), QDBus::Block, remaining)
+                                        : timedOut(requests.front()));
         return replies;
     }
-    std::vector<QDBusPendingCall> pending;
+    std::vector<std::optional<QDBusPendingCall>> pending;
     pending.reserve(requests.size());
     for (const QDBusMessage& request : requests)
-        pending.push_back(bus->asyncCall(request, timeoutMs_));
-    for (QDBusPendingCall& call : pending) {
-        call.waitForFinished();
-        replies.push_back(call.reply());
+        if (const int remaining = remainingMs(deadline); remaining > 0)
+            pending.emplace_back(bus->asyncCall(request, remaining));
+        else
+            pending.emplace_back();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (!pending[i]) {
+            replies.push_back(timedOut(requests[i]));
+            continue;
+        }
+        pending[i]->waitForFinished();
+        replies.push_back(pending[i]->reply());
     }
     return replies;
 }
@@ -125,11 +185,10 @@ std::optional<bool> Bus::isEnabled() {
     QDBusMessage ask = QDBusMessage::createMethodCall(launcherService, launcherPath,
                                                       propertiesInterface, QStringLiteral("Get"));
     ask.setArguments({statusInterface, QStringLiteral("IsEnabled")});
-    std::lock_guard lock(mutex_);
-    const auto value = propertyOf(session().call(ask, QDBus::Block, timeoutMs_));
-    if (!value)
+    const Decoded<bool> enabled = decodeFlag(session().call(ask, QDBus::Block, timeoutMs_));
+    if (!enabled.ok())
         return std::nullopt;
-    return value->toBool();
+    return enabled.value;
 }
 
 bool Bus::setEnabled(bool enabled) {
@@ -137,106 +196,7 @@ bool Bus::setEnabled(bool enabled) {
                                                       propertiesInterface, QStringLiteral("Set"));
     set.setArguments(
         {statusInterface, QStringLiteral("IsEnabled"), QVariant::fromValue(QDBusVariant(enabled))});
-    std::lock_guard lock(mutex_);
     return session().call(set, QDBus::Block, timeoutMs_).type() == QDBusMessage::ReplyMessage;
-}
-
-// ---- replies --------------------------------------------------------------------------------
-
-ErrorCode codeOf(const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return success;
-    const QString name = reply.errorName();
-    static const QStringList timeouts{QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-                                      QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
-                                      QStringLiteral("org.freedesktop.DBus.Error.TimedOut")};
-    static const QStringList gone{QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-                                  QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
-                                  QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
-                                  QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")};
-    static const QStringList unsupported{
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
-        QStringLiteral("org.freedesktop.DBus.Error.NotSupported")};
-    if (timeouts.contains(name))
-        return errorCannotComplete;
-    if (gone.contains(name))
-        return errorInvalidElement;
-    if (unsupported.contains(name))
-        return errorAttributeUnsupported;
-    if (name == QLatin1String("org.a11y.Bus.Unavailable"))
-        return errorAPIDisabled;
-    return errorFailure;
-}
-
-std::optional<QVariant> firstArgument(const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return reply.arguments().constFirst();
-}
-
-std::optional<QVariant> propertyOf(const QDBusMessage& reply) {
-    auto value = firstArgument(reply);
-    if (!value)
-        return std::nullopt;
-    return unwrap(*value);
-}
-
-namespace {
-
-Ref readRef(const QDBusArgument& argument) {
-    Ref ref;
-    QDBusObjectPath path;
-    argument.beginStructure();
-    argument >> ref.service >> path;
-    argument.endStructure();
-    ref.path = path.path();
-    if (ref.path == nullPath)
-        return {};
-    return ref;
-}
-
-} // namespace
-
-std::vector<Ref> refsOf(const QDBusMessage& reply) {
-    const auto value = firstArgument(reply);
-    std::vector<Ref> refs;
-    if (!value || value->userType() != qMetaTypeId<QDBusArgument>())
-        return refs;
-    const QDBusArgument argument = value->value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("a(so)"))
-        return refs;
-    argument.beginArray();
-    while (!argument.atEnd())
-        if (Ref ref = readRef(argument); !ref.isNull())
-            refs.push_back(std::move(ref));
-    argument.endArray();
-    return refs;
-}
-
-std::optional<Ref> refOfReply(const QDBusMessage& reply) {
-    const auto value = propertyOf(reply);
-    if (!value || value->userType() != qMetaTypeId<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = value->value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("(so)"))
-        return std::nullopt;
-    Ref ref = readRef(argument);
-    if (ref.isNull())
-        return std::nullopt;
-    return ref;
-}
-
-std::optional<std::uint64_t> statesOf(const QDBusMessage& reply) {
-    const auto value = firstArgument(reply);
-    if (!value)
-        return std::nullopt;
-    const QList<uint> words = qdbus_cast<QList<uint>>(*value);
-    std::uint64_t mask = 0;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        mask |= std::uint64_t(words[i]) << (32 * i);
-    return mask;
 }
 
 } // namespace ax::atspi

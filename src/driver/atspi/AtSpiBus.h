@@ -1,23 +1,20 @@
 #pragma once
 
-#include "ax/Value.h"
+#include "AtSpiReplies.h"
+#include "InFlightWindow.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QString>
 #include <atomic>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace ax::atspi {
-
-// One remote accessible object: the unique bus name of its application and its object path.
-struct Ref {
-    QString service;
-    QString path;
-    bool isNull() const { return service.isEmpty() || path.isEmpty(); }
-};
 
 // Bus names never contain '/', object paths start with it: the key is the two joined.
 QString keyOf(const Ref& ref);
@@ -25,11 +22,11 @@ Ref refOf(const QString& key);
 
 inline const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 inline const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
-inline const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
 
-// The accessibility bus, reached through the session bus's launcher. Every request carries the
-// messaging time-out; requests sent together with callAll() travel in flight together, so a
-// batch costs one round trip. Thread-safe: QtDBus serves blocking calls from any thread.
+// The accessibility bus, reached through the session bus's launcher. Every request is answered
+// by the deadline of the port call it belongs to (one messaging time-out from the call's start);
+// requests sent together with callAll() travel in flight together, so a batch costs one round
+// trip. Thread-safe: QtDBus serves blocking calls from any thread.
 class Bus {
 public:
     Bus();
@@ -39,41 +36,51 @@ public:
 
     void setTimeout(double seconds);
     int timeoutMs() const { return timeoutMs_; }
+    // One messaging time-out from now: the deadline of a port call starting now.
+    QDeadlineTimer deadline() const { return QDeadlineTimer(timeoutMs_); }
 
-    // The connection, made on first use and again after it broke; none when the
-    // accessibility bus cannot be reached.
-    std::optional<QDBusConnection> connection();
+    // The connection, made on first use and again after it broke, waiting for it no longer than
+    // the deadline; none when the accessibility bus cannot be reached (code says why).
+    std::optional<QDBusConnection> connection(const QDeadlineTimer& deadline, ErrorCode& code);
+    // Counts the connections made: unique names on the bus restart with each.
+    std::uint64_t generation() const { return generation_; }
 
     static QDBusMessage request(const Ref& ref, const QString& interface, const QString& method,
                                 const QVariantList& arguments = {});
     static QDBusMessage property(const Ref& ref, const QString& interface, const QString& name);
 
-    QDBusMessage call(const QDBusMessage& request);
-    std::vector<QDBusMessage> callAll(const std::vector<QDBusMessage>& requests);
+    QDBusMessage call(const QDBusMessage& request, const QDeadlineTimer& deadline);
+    std::vector<QDBusMessage> callAll(const std::vector<QDBusMessage>& requests,
+                                      const QDeadlineTimer& deadline);
+    // Groups of requests, each group answered as callAll() would answer it alone under a
+    // deadline of its own, with a bounded number of requests in flight (see InFlightWindow).
+    std::vector<std::vector<QDBusMessage>>
+    callPipelined(const std::vector<std::vector<QDBusMessage>>& groups);
 
     // The session bus's switch for assistive technologies.
     std::optional<bool> isEnabled();
     bool setEnabled(bool enabled);
 
-private:
-    QDBusConnection session();
+    InFlightWindow& window() { return window_; }
 
-    std::mutex mutex_;
+private:
+    struct Attempt;
+    QDBusConnection session();
+    bool connectNow(int timeoutMs);
+
+    std::mutex mutex_; // guards connected_ and attempt_; never held while waiting
+    std::mutex sessionMutex_;
     QString name_;
     bool connected_ = false;
+    std::shared_ptr<Attempt> attempt_;
+    std::atomic<std::uint64_t> generation_{0};
     std::atomic<int> timeoutMs_{2000};
+    InFlightWindow window_;
 };
 
-// The port's error code for a failed reply (success for a normal one).
-ErrorCode codeOf(const QDBusMessage& reply);
-
-// Reply decoders; each gives an empty value when the reply is not of that shape.
-std::vector<Ref> refsOf(const QDBusMessage& reply);
-std::optional<Ref> refOfReply(const QDBusMessage& reply);
-std::optional<QVariant> firstArgument(const QDBusMessage& reply);
-// A property read's value (the variant inside the variant).
-std::optional<QVariant> propertyOf(const QDBusMessage& reply);
-// The state set as a 64-bit mask.
-std::optional<std::uint64_t> statesOf(const QDBusMessage& reply);
+// A reply saying the request was not answered in time (it may not have been sent).
+QDBusMessage timedOut(const QDBusMessage& request);
+// A reply saying there is no accessibility bus to send it on.
+QDBusMessage unavailable(const QDBusMessage& request);
 
 } // namespace ax::atspi

@@ -68,34 +68,43 @@ Reading failed(ErrorCode code) {
 }
 
 // A text that is empty reads as no value, as an unset string attribute does.
-Reading textOf(const QDBusMessage& reply, bool emptyIsNoValue) {
-    if (const ErrorCode code = atspi::codeOf(reply))
-        return failed(code);
-    const auto value = atspi::propertyOf(reply);
-    const QString text = value ? value->toString() : QString();
-    if (text.isEmpty() && emptyIsNoValue)
+Reading textOf(const atspi::Decoded<QString>& text, bool emptyIsNoValue) {
+    if (!text.ok())
+        return failed(text.code);
+    if (text.value.isEmpty() && emptyIsNoValue)
         return failed(errorNoValue);
-    return {success, text};
+    return {success, text.value};
 }
 
-std::optional<uint> roleOf(const QDBusMessage& reply) {
-    const auto value = atspi::firstArgument(reply);
-    if (!value)
-        return std::nullopt;
-    return value->toUInt();
+// What a failed request says about its object: every accessible object answers the Accessible
+// interface, so one that does not may have vanished.
+bool mayBeGone(ErrorCode code) {
+    return code == errorAttributeUnsupported || code == errorInvalidElement;
 }
 
 } // namespace
 
 struct AtSpiPlatform::Facts {
-    std::optional<QDBusMessage> role, name, description, children, states;
+    unsigned asked = 0;
+    atspi::Decoded<std::uint32_t> role;
+    atspi::Decoded<QString> name, description;
+    atspi::Decoded<std::vector<Ref>> children;
+    atspi::Decoded<std::uint64_t> states;
+    bool defunct = false;
 
-    ErrorCode code(const std::optional<QDBusMessage>& reply) const {
-        return reply ? atspi::codeOf(*reply) : errorFailure;
-    }
-    uint roleValue() const { return role ? roleOf(*role).value_or(0) : 0; }
-    std::vector<Ref> childRefs() const {
-        return children ? atspi::refsOf(*children) : std::vector<Ref>{};
+    ErrorCode code(unsigned bit) const {
+        switch (bit) {
+        case needRole:
+            return role.code;
+        case needName:
+            return name.code;
+        case needDescription:
+            return description.code;
+        case needChildren:
+            return children.code;
+        default:
+            return states.code;
+        }
     }
 };
 
@@ -103,7 +112,7 @@ AtSpiPlatform::AtSpiPlatform() = default;
 AtSpiPlatform::~AtSpiPlatform() = default;
 
 Element AtSpiPlatform::elementOf(const Ref& ref) const {
-    return Element(this, 0, atspi::keyOf(ref));
+    return Element(this, 0, ref.isNull() ? QString() : atspi::keyOf(ref));
 }
 
 QString AtSpiPlatform::applicationName(const QString& bundleID) {
@@ -121,63 +130,92 @@ void AtSpiPlatform::promptForTrust() {
 }
 
 // The registry's children are the applications; the bus daemon knows their processes. An
-// application's name is asked once per bus name (unique names are never reused), so that a
-// hung application is still found, as a running process is, and its requests time out later.
-std::vector<AtSpiPlatform::Application> AtSpiPlatform::applications(bool withNames,
-                                                                    std::vector<QString>* names) {
-    std::vector<Application> found;
-    const std::vector<Ref> refs = atspi::refsOf(bus_.call(childrenRequest(registryRoot)));
+// application's name is asked once per bus name (unique names are not reused on one
+// connection), so that a hung application is still found, as a running process is, and its
+// requests time out later.
+std::vector<AtSpiPlatform::Application>
+AtSpiPlatform::applications(bool withNames, const QDeadlineTimer& deadline) {
+    const auto refs = atspi::decodeChildren(bus_.call(childrenRequest(registryRoot), deadline));
+    if (!refs.ok())
+        return {};
+    const std::uint64_t generation = bus_.generation();
     QHash<QString, QString> known;
     {
         std::lock_guard lock(namesMutex_);
-        for (const Ref& ref : refs)
+        if (namesGeneration_ != generation) {
+            names_.clear();
+            matched_.clear();
+            namesGeneration_ = generation;
+        }
+        for (const Ref& ref : refs.value)
             if (names_.contains(ref.service))
                 known.insert(ref.service, names_.value(ref.service));
     }
     std::vector<QDBusMessage> requests;
     std::vector<std::size_t> asked;
-    for (const Ref& ref : refs)
+    for (const Ref& ref : refs.value)
         requests.push_back(Bus::request(busDaemon, QStringLiteral("org.freedesktop.DBus"),
                                         QStringLiteral("GetConnectionUnixProcessID"),
                                         {ref.service}));
-    for (std::size_t i = 0; withNames && i < refs.size(); ++i)
-        if (!known.contains(refs[i].service)) {
-            requests.push_back(nameRequest(refs[i]));
+    for (std::size_t i = 0; withNames && i < refs.value.size(); ++i)
+        if (!known.contains(refs.value[i].service)) {
+            requests.push_back(nameRequest(refs.value[i]));
             asked.push_back(i);
         }
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests);
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    const std::size_t count = refs.value.size();
     for (std::size_t k = 0; k < asked.size(); ++k)
-        if (const auto name = atspi::propertyOf(replies[refs.size() + k]))
-            known.insert(refs[asked[k]].service, name->toString());
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        const auto pid = atspi::firstArgument(replies[i]);
-        found.push_back({refs[i], pid ? std::int32_t(pid->toUInt()) : 0});
-        if (names)
-            names->push_back(known.value(refs[i].service));
+        if (const auto name = atspi::decodeText(replies[count + k]); name.ok())
+            known.insert(refs.value[asked[k]].service, name.value);
+    std::vector<Application> found;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto pid = atspi::decodePid(replies[i]);
+        found.push_back(
+            {refs.value[i], pid.ok() ? pid.value : 0, known.value(refs.value[i].service)});
     }
     if (withNames) {
         std::lock_guard lock(namesMutex_);
-        names_ = std::move(known); // only the applications registered now
+        if (namesGeneration_ == generation)
+            names_ = std::move(known); // only the applications registered now
     }
     return found;
 }
 
 std::vector<std::int32_t> AtSpiPlatform::runningApplications(const QString& bundleID) {
-    std::vector<QString> names;
-    const std::vector<Application> apps = applications(true, &names);
+    const std::vector<Application> apps = applications(true, bus_.deadline());
     std::vector<std::int32_t> pids;
-    for (std::size_t i = 0; i < apps.size(); ++i)
-        if (names[i] == applicationName(bundleID) && apps[i].pid > 0)
-            pids.push_back(apps[i].pid);
+    QHash<std::int32_t, Ref> matched;
+    for (const Application& app : apps)
+        if (app.name == applicationName(bundleID) && app.pid > 0) {
+            pids.push_back(app.pid);
+            if (!matched.contains(app.pid))
+                matched.insert(app.pid, app.ref);
+        }
+    std::lock_guard lock(namesMutex_);
+    for (auto it = matched.cbegin(); it != matched.cend(); ++it)
+        matched_.insert(it.key(), it.value());
     return pids;
 }
 
-// An application that has gone gives a handle that answers errorInvalidElement.
+// The entry found for the bundle identifier with this pid (a process may register more than
+// one), else the first with the pid. An application that has gone gives a handle that answers
+// errorInvalidElement.
 Element AtSpiPlatform::applicationElement(std::int32_t pid) {
-    for (const Application& app : applications(false))
-        if (app.pid == pid)
-            return elementOf(app.ref);
-    return Element(this, 0);
+    const std::vector<Application> apps = applications(false, bus_.deadline());
+    Ref matched;
+    {
+        std::lock_guard lock(namesMutex_);
+        matched = matched_.value(pid);
+    }
+    const auto entry = [&](bool onlyMatched) {
+        return std::find_if(apps.begin(), apps.end(), [&](const Application& app) {
+            return app.pid == pid && (!onlyMatched || app.ref == matched);
+        });
+    };
+    auto found = entry(true);
+    if (found == apps.end())
+        found = entry(false);
+    return elementOf(found == apps.end() ? Ref{} : found->ref);
 }
 
 // One time-out for every request: the driver sets the same on every application it reaches.
@@ -187,14 +225,15 @@ void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {
 
 ErrorCode AtSpiPlatform::pid(const Element& element, std::int32_t& pid) {
     const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull())
+    if (ref.isNull() || element.owner() != this)
         return errorInvalidElement;
-    const QDBusMessage reply =
+    const auto found = atspi::decodePid(
         bus_.call(Bus::request(busDaemon, QStringLiteral("org.freedesktop.DBus"),
-                               QStringLiteral("GetConnectionUnixProcessID"), {ref.service}));
-    if (const ErrorCode code = atspi::codeOf(reply))
-        return code == errorAttributeUnsupported ? errorFailure : code;
-    pid = std::int32_t(atspi::firstArgument(reply)->toUInt());
+                               QStringLiteral("GetConnectionUnixProcessID"), {ref.service}),
+                  bus_.deadline()));
+    if (!found.ok())
+        return found.code == errorAttributeUnsupported ? errorFailure : found.code;
+    pid = found.value;
     return success;
 }
 
@@ -221,26 +260,53 @@ void AtSpiPlatform::appendRequests(const Ref& ref, unsigned needs,
         requests.push_back(stateRequest(ref));
 }
 
-AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs,
-                                              std::vector<QDBusMessage>::iterator& replies) {
+// The replies to appendRequests(), in its order.
+AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs, const QDBusMessage* replies) {
     Facts facts;
-    for (auto [bit, slot] : {std::pair{needRole, &facts.role},
-                             {needName, &facts.name},
-                             {needDescription, &facts.description},
-                             {needChildren, &facts.children},
-                             {needStates, &facts.states}})
-        if (needs & bit)
-            *slot = std::move(*replies++);
+    facts.asked = needs;
+    if (needs & needRole)
+        facts.role = atspi::decodeRole(*replies++);
+    if (needs & needName)
+        facts.name = atspi::decodeText(*replies++);
+    if (needs & needDescription)
+        facts.description = atspi::decodeText(*replies++);
+    if (needs & needChildren)
+        facts.children = atspi::decodeChildren(*replies++);
+    if (needs & needStates) {
+        facts.states = atspi::decodeStates(*replies);
+        settle(facts, *replies);
+    }
     return facts;
 }
 
-AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, const QStringList& attributes) {
-    const unsigned needs = needsOfAll(attributes);
+// A request refused as if its object were gone is checked against the object's state set.
+bool AtSpiPlatform::needsStateCheck(const Facts& facts) {
+    if (facts.defunct || (facts.asked & needStates))
+        return false;
+    for (const unsigned bit : {needRole, needName, needDescription, needChildren})
+        if ((facts.asked & bit) && mayBeGone(facts.code(bit)))
+            return true;
+    return false;
+}
+
+// An object is defunct when its state set says so, or when it does not answer for one.
+void AtSpiPlatform::settle(Facts& facts, const QDBusMessage& states) {
+    const auto decoded = atspi::decodeStates(states);
+    facts.defunct = decoded.ok() ? atspi::state::has(decoded.value, atspi::state::defunct)
+                                 : mayBeGone(decoded.code);
+}
+
+AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, unsigned needs,
+                                           const QDeadlineTimer& deadline) {
     std::vector<QDBusMessage> requests;
     appendRequests(ref, needs, requests);
-    std::vector<QDBusMessage> replies = bus_.callAll(requests);
-    auto next = replies.begin();
-    return factsFrom(needs, next);
+    if (requests.empty())
+        return {};
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    Facts facts = factsFrom(needs, replies.data());
+    if (needsStateCheck(facts))
+        settle(facts, bus_.call(stateRequest(ref), deadline));
+    return facts;
 }
 
 Reading AtSpiPlatform::copyAttributeValue(const Element& element, const QString& attribute) {
@@ -249,124 +315,140 @@ Reading AtSpiPlatform::copyAttributeValue(const Element& element, const QString&
 
 std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& element,
                                                                 const QStringList& attributes) {
+    const QDeadlineTimer deadline = bus_.deadline();
     std::vector<Reading> readings;
     const Ref ref = atspi::refOf(element.key());
     if (ref.isNull() || element.owner() != this) {
         readings.assign(std::size_t(attributes.size()), failed(errorInvalidElement));
         return readings;
     }
-    const Facts facts = gather(ref, attributes);
+    const Facts facts = gather(ref, needsOfAll(attributes), deadline);
     for (const QString& attribute : attributes)
-        readings.push_back(derive(ref, facts, attribute));
+        readings.push_back(derive(facts, attribute, deadline));
     return readings;
 }
 
-// Every element's requests are sent before the first answer is awaited, a bounded number of
-// elements at a time; each request keeps its own time-out.
+// Every element's requests go out before the first answer is awaited, as many at a time as the
+// bus's in-flight window allows; each element is answered as a single read of it would be.
 std::vector<std::vector<Reading>>
 AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
                                                  const QStringList& attributes) {
-    constexpr std::size_t inFlight = 128; // elements whose requests are out together
     const unsigned needs = needsOfAll(attributes);
+    std::vector<Ref> refs;
+    std::vector<std::vector<QDBusMessage>> groups;
+    for (const Element& element : elements) {
+        refs.push_back(element.owner() == this ? atspi::refOf(element.key()) : Ref{});
+        groups.emplace_back();
+        if (!refs.back().isNull())
+            appendRequests(refs.back(), needs, groups.back());
+    }
+    const std::vector<std::vector<QDBusMessage>> replies = bus_.callPipelined(groups);
+    std::vector<Facts> facts(elements.size());
+    std::vector<std::size_t> unsure;
+    std::vector<std::vector<QDBusMessage>> checks;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (refs[i].isNull() || replies[i].empty())
+            continue;
+        facts[i] = factsFrom(needs, replies[i].data());
+        if (needsStateCheck(facts[i])) {
+            unsure.push_back(i);
+            checks.push_back({stateRequest(refs[i])});
+        }
+    }
+    const std::vector<std::vector<QDBusMessage>> states = bus_.callPipelined(checks);
+    for (std::size_t k = 0; k < unsure.size(); ++k)
+        settle(facts[unsure[k]], states[k].front());
+
     std::vector<std::vector<Reading>> readings(elements.size());
-    for (std::size_t first = 0; first < elements.size(); first += inFlight) {
-        const std::size_t last = std::min(elements.size(), first + inFlight);
-        std::vector<Ref> refs;
-        std::vector<QDBusMessage> requests;
-        for (std::size_t i = first; i < last; ++i) {
-            refs.push_back(elements[i].owner() == this ? atspi::refOf(elements[i].key()) : Ref{});
-            if (!refs.back().isNull())
-                appendRequests(refs.back(), needs, requests);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (refs[i].isNull()) {
+            readings[i].assign(std::size_t(attributes.size()), failed(errorInvalidElement));
+            continue;
         }
-        std::vector<QDBusMessage> replies = bus_.callAll(requests);
-        auto next = replies.begin();
-        for (std::size_t i = first; i < last; ++i) {
-            const Ref& ref = refs[i - first];
-            if (ref.isNull()) {
-                readings[i].assign(std::size_t(attributes.size()), failed(errorInvalidElement));
-                continue;
-            }
-            const Facts facts = factsFrom(needs, next);
-            for (const QString& attribute : attributes)
-                readings[i].push_back(derive(ref, facts, attribute));
-        }
+        const QDeadlineTimer deadline = bus_.deadline(); // for attributes of several rounds
+        for (const QString& attribute : attributes)
+            readings[i].push_back(derive(facts[i], attribute, deadline));
     }
     return readings;
 }
 
-Reading AtSpiPlatform::derive(const Ref&, const Facts& facts, const QString& attribute) {
+Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
+                              const QDeadlineTimer& deadline) {
     const unsigned needs = needsOf(attribute);
     if (needs == 0)
         return failed(errorAttributeUnsupported);
-    for (auto [bit, reply] : {std::pair{needRole, &facts.role},
-                              {needName, &facts.name},
-                              {needDescription, &facts.description},
-                              {needChildren, &facts.children},
-                              {needStates, &facts.states}})
-        if ((needs & bit) && facts.code(*reply) != success)
-            return failed(facts.code(*reply));
+    if (facts.defunct)
+        return failed(errorInvalidElement);
+    for (const unsigned bit : {needRole, needName, needDescription, needChildren, needStates})
+        if ((needs & bit) && facts.code(bit) != success)
+            return failed(facts.code(bit));
 
-    const uint role = facts.roleValue();
+    const uint role = facts.role.value;
     if (attribute == QLatin1String("AXRole"))
         return {success, atspi::axRoleOf(role)};
     if (attribute == QLatin1String("AXTitle"))
-        return textOf(*facts.name, false);
+        return textOf(facts.name, false);
     if (attribute == QLatin1String("AXValue")) {
         if (role == atspi::role::progressBar) {
-            const Reading name = textOf(*facts.name, false);
             bool ok = false;
-            const double number =
-                name.code == success ? std::get<QString>(name.value).toDouble(&ok) : 0;
+            const double number = facts.name.value.toDouble(&ok);
             return ok ? Reading{success, number} : failed(errorNoValue);
         }
-        return atspi::valueIsName(role) ? textOf(*facts.name, false)
+        return atspi::valueIsName(role) ? textOf(facts.name, false)
                                         : failed(errorAttributeUnsupported);
     }
     if (attribute == QLatin1String("AXIdentifier") || attribute == QLatin1String("AXDescription"))
-        return textOf(*facts.description, true);
+        return textOf(facts.description, true);
     if (attribute == QLatin1String("AXEnabled")) {
-        const auto states = atspi::statesOf(*facts.states);
-        const bool enabled = states && (atspi::state::has(*states, atspi::state::enabled) ||
-                                        atspi::state::has(*states, atspi::state::sensitive));
+        const std::uint64_t states = facts.states.value;
+        const bool enabled = atspi::state::has(states, atspi::state::enabled) ||
+                             atspi::state::has(states, atspi::state::sensitive);
         return {success, enabled ? 1.0 : 0.0};
     }
-    std::vector<Element> children;
-    for (const Ref& child : facts.childRefs())
-        children.push_back(elementOf(child));
-    if (attribute == QLatin1String("AXChildren"))
+    const std::vector<Ref>& childRefs = facts.children.value;
+    if (attribute == QLatin1String("AXChildren") || attribute == QLatin1String("AXRows")) {
+        if (attribute == QLatin1String("AXRows") && !atspi::isTableRole(role))
+            return failed(errorAttributeUnsupported);
+        std::vector<Element> children;
+        children.reserve(childRefs.size());
+        for (const Ref& child : childRefs)
+            children.push_back(elementOf(child));
         return {success, std::move(children)};
-    if (attribute == QLatin1String("AXRows"))
-        return atspi::isTableRole(role) ? Reading{success, std::move(children)}
-                                        : failed(errorAttributeUnsupported);
+    }
     if (attribute == QLatin1String("AXSelectedRows"))
-        return atspi::isTableRole(role) ? elementsWhere(facts.childRefs(), atspi::state::selected)
+        return atspi::isTableRole(role) ? elementsWhere(childRefs, atspi::state::selected, deadline)
                                         : failed(errorAttributeUnsupported);
     if (role == atspi::role::application) {
         if (attribute == QLatin1String("AXWindows"))
-            return windowsOf(facts);
+            return windowsOf(facts, deadline);
         if (attribute == QLatin1String("AXFocusedWindow") ||
             attribute == QLatin1String("AXMainWindow"))
-            return firstWindowOf(facts, attribute == QLatin1String("AXMainWindow"));
+            return firstWindowOf(facts, attribute == QLatin1String("AXMainWindow"), deadline);
     }
     if (atspi::isWindowRole(role)) {
         if (attribute == QLatin1String("AXSheets"))
-            return sheetsOf(facts);
+            return sheetsOf(facts, deadline);
         if (attribute == QLatin1String("AXDocument"))
-            return documentOf(facts);
+            return documentOf(facts, deadline);
     }
     return failed(errorAttributeUnsupported);
 }
 
-// The children whose state set holds the bit, asked all at once.
-Reading AtSpiPlatform::elementsWhere(const std::vector<Ref>& refs, int stateBit) {
+// The children whose state set holds the bit, asked all at once. A child that vanished in
+// the meantime is left out; a time-out or a malformed answer fails the whole list.
+Reading AtSpiPlatform::elementsWhere(const std::vector<Ref>& refs, int stateBit,
+                                     const QDeadlineTimer& deadline) {
     std::vector<QDBusMessage> requests;
     for (const Ref& ref : refs)
         requests.push_back(stateRequest(ref));
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests);
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
     std::vector<Element> found;
     for (std::size_t i = 0; i < refs.size(); ++i) {
-        const auto states = atspi::statesOf(replies[i]);
-        if (states && atspi::state::has(*states, stateBit))
+        const auto states = atspi::decodeStates(replies[i]);
+        if (!states.ok() && !mayBeGone(states.code))
+            return failed(states.code);
+        if (states.ok() && atspi::state::has(states.value, stateBit) &&
+            !atspi::state::has(states.value, atspi::state::defunct))
             found.push_back(elementOf(refs[i]));
     }
     return {success, std::move(found)};
@@ -374,70 +456,93 @@ Reading AtSpiPlatform::elementsWhere(const std::vector<Ref>& refs, int stateBit)
 
 // Every window of a toolkit is a child of its application, hidden ones too: the shown ones
 // are listed.
-Reading AtSpiPlatform::windowsOf(const Facts& facts) {
-    Reading shown = elementsWhere(facts.childRefs(), atspi::state::visible);
-    if (std::get<std::vector<Element>>(shown.value).empty())
+Reading AtSpiPlatform::windowsOf(const Facts& facts, const QDeadlineTimer& deadline) {
+    Reading shown = elementsWhere(facts.children.value, atspi::state::visible, deadline);
+    if (shown.code == success && std::get<std::vector<Element>>(shown.value).empty())
         return failed(errorNoValue);
     return shown;
 }
 
-// The active window; the main window is the first shown one when none is active.
-Reading AtSpiPlatform::firstWindowOf(const Facts& facts, bool mainWindow) {
-    const Reading active = elementsWhere(facts.childRefs(), atspi::state::active);
-    if (const auto& list = std::get<std::vector<Element>>(active.value); !list.empty())
-        return {success, list.front()};
-    if (mainWindow)
-        if (const Reading shown = windowsOf(facts); shown.code == success)
-            return {success, std::get<std::vector<Element>>(shown.value).front()};
+// The active window; the main window is the first shown one when none is active. One round
+// of state reads answers both.
+Reading AtSpiPlatform::firstWindowOf(const Facts& facts, bool mainWindow,
+                                     const QDeadlineTimer& deadline) {
+    const std::vector<Ref>& children = facts.children.value;
+    std::vector<QDBusMessage> requests;
+    for (const Ref& ref : children)
+        requests.push_back(stateRequest(ref));
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    std::optional<Ref> active, shown;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto states = atspi::decodeStates(replies[i]);
+        if (!states.ok() && !mayBeGone(states.code))
+            return failed(states.code);
+        if (!states.ok() || atspi::state::has(states.value, atspi::state::defunct))
+            continue;
+        if (!active && atspi::state::has(states.value, atspi::state::active))
+            active = children[i];
+        if (!shown && atspi::state::has(states.value, atspi::state::visible))
+            shown = children[i];
+    }
+    if (active)
+        return {success, elementOf(*active)};
+    if (mainWindow && shown)
+        return {success, elementOf(*shown)};
     return failed(errorNoValue);
 }
 
 // Sheets are the dialogs drawn inside the window: its children with a dialog or alert role.
-Reading AtSpiPlatform::sheetsOf(const Facts& facts) {
-    const std::vector<Ref> children = facts.childRefs();
+Reading AtSpiPlatform::sheetsOf(const Facts& facts, const QDeadlineTimer& deadline) {
+    const std::vector<Ref>& children = facts.children.value;
     std::vector<QDBusMessage> requests;
     for (const Ref& child : children)
         requests.push_back(roleRequest(child));
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests);
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
     std::vector<Element> sheets;
-    for (std::size_t i = 0; i < children.size(); ++i)
-        if (atspi::isSheetRole(roleOf(replies[i]).value_or(0)))
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto role = atspi::decodeRole(replies[i]);
+        if (!role.ok() && !mayBeGone(role.code))
+            return failed(role.code);
+        if (role.ok() && atspi::isSheetRole(role.value))
             sheets.push_back(elementOf(children[i]));
+    }
     return {success, std::move(sheets)};
 }
 
 // A document window names its file as a file URL in the description of its first child.
-Reading AtSpiPlatform::documentOf(const Facts& facts) {
-    const std::vector<Ref> children = facts.childRefs();
+Reading AtSpiPlatform::documentOf(const Facts& facts, const QDeadlineTimer& deadline) {
+    const std::vector<Ref>& children = facts.children.value;
     if (children.empty())
         return failed(errorNoValue);
-    const Reading description = textOf(bus_.call(descriptionRequest(children.front())), true);
-    if (description.code != success)
-        return failed(description.code == errorInvalidElement ? errorInvalidElement : errorNoValue);
-    if (!std::get<QString>(description.value).startsWith(QLatin1String("file:")))
+    const Reading description =
+        textOf(atspi::decodeText(bus_.call(descriptionRequest(children.front()), deadline)), true);
+    if (description.code == errorInvalidElement || description.code == errorCannotComplete ||
+        description.code == errorFailure)
+        return description;
+    if (description.code != success ||
+        !std::get<QString>(description.value).startsWith(QLatin1String("file:")))
         return failed(errorNoValue);
     return description;
 }
 
 ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList& names) {
     const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull())
+    if (ref.isNull() || element.owner() != this)
         return errorInvalidElement;
-    const QDBusMessage reply = bus_.call(roleRequest(ref));
-    if (const ErrorCode code = atspi::codeOf(reply))
-        return code;
-    const uint role = roleOf(reply).value_or(0);
+    const auto role = atspi::decodeRole(bus_.call(roleRequest(ref), bus_.deadline()));
+    if (!role.ok())
+        return role.code;
     names = QStringList{QStringLiteral("AXRole"),       QStringLiteral("AXTitle"),
                         QStringLiteral("AXIdentifier"), QStringLiteral("AXDescription"),
                         QStringLiteral("AXEnabled"),    QStringLiteral("AXChildren")};
-    if (role == atspi::role::application)
+    if (role.value == atspi::role::application)
         names << QStringLiteral("AXWindows") << QStringLiteral("AXFocusedWindow")
               << QStringLiteral("AXMainWindow");
-    if (atspi::isWindowRole(role))
+    if (atspi::isWindowRole(role.value))
         names << QStringLiteral("AXSheets") << QStringLiteral("AXDocument");
-    if (atspi::isTableRole(role))
+    if (atspi::isTableRole(role.value))
         names << QStringLiteral("AXRows") << QStringLiteral("AXSelectedRows");
-    if (atspi::valueIsName(role) || role == atspi::role::progressBar)
+    if (atspi::valueIsName(role.value) || role.value == atspi::role::progressBar)
         names << QStringLiteral("AXValue");
     return success;
 }
@@ -445,32 +550,23 @@ ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList&
 // ---- writing and actions ----------------------------------------------------------------------
 
 // Performs the first of the named actions that the element offers.
-ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names) {
-    const QDBusMessage actions =
-        bus_.call(Bus::request(ref, atspi::actionInterface, QStringLiteral("GetActions")));
-    if (const ErrorCode code = atspi::codeOf(actions))
-        return code == errorAttributeUnsupported ? errorActionUnsupported : code;
-    const auto value = atspi::firstArgument(actions);
-    const QDBusArgument argument = value->value<QDBusArgument>();
+ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names,
+                                  const QDeadlineTimer& deadline) {
+    const auto offered = atspi::decodeActionNames(bus_.call(
+        Bus::request(ref, atspi::actionInterface, QStringLiteral("GetActions")), deadline));
+    if (!offered.ok())
+        return offered.code == errorAttributeUnsupported ? errorActionUnsupported : offered.code;
     int index = -1;
-    argument.beginArray();
-    for (int i = 0; !argument.atEnd(); ++i) {
-        QString name, description, keys;
-        argument.beginStructure();
-        argument >> name >> description >> keys;
-        argument.endStructure();
-        if (index < 0 && names.contains(name, Qt::CaseInsensitive))
+    for (int i = 0; index < 0 && i < offered.value.size(); ++i)
+        if (names.contains(offered.value[i], Qt::CaseInsensitive))
             index = i;
-    }
-    argument.endArray();
     if (index < 0)
         return errorActionUnsupported;
-    const QDBusMessage done =
-        bus_.call(Bus::request(ref, atspi::actionInterface, QStringLiteral("DoAction"), {index}));
-    if (const ErrorCode code = atspi::codeOf(done))
-        return code == errorAttributeUnsupported ? errorActionUnsupported : code;
-    const auto accepted = atspi::firstArgument(done);
-    return accepted && accepted->toBool() ? success : errorCannotComplete;
+    const auto accepted = atspi::decodeAccepted(bus_.call(
+        Bus::request(ref, atspi::actionInterface, QStringLiteral("DoAction"), {index}), deadline));
+    if (!accepted.ok())
+        return accepted.code == errorAttributeUnsupported ? errorActionUnsupported : accepted.code;
+    return accepted.value ? success : errorCannotComplete;
 }
 
 ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& action) {
@@ -479,7 +575,7 @@ ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& ac
         return errorInvalidElement;
     if (action != QLatin1String("AXPress"))
         return errorActionUnsupported;
-    return doAction(ref, {QStringLiteral("Press"), QStringLiteral("click")});
+    return doAction(ref, {QStringLiteral("Press"), QStringLiteral("click")}, bus_.deadline());
 }
 
 // Selecting one row is moving the focus onto it, as keyboard navigation would: the table
@@ -497,7 +593,7 @@ ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString
     const Ref row = atspi::refOf(rows->front().key());
     if (row.isNull() || row.service != table.service)
         return errorIllegalArgument;
-    return doAction(row, {QStringLiteral("SetFocus")});
+    return doAction(row, {QStringLiteral("SetFocus")}, bus_.deadline());
 }
 
 // The desktop's accessibility settings where a known settings program is installed;

@@ -48,26 +48,36 @@ private:
     struct Application {
         atspi::Ref ref;
         std::int32_t pid = 0;
+        QString name; // when asked for
     };
 
+    // Every element this backend hands out is made here.
     Element elementOf(const atspi::Ref& ref) const;
-    std::vector<Application> applications(bool withNames, std::vector<QString>* names = nullptr);
-    Facts gather(const atspi::Ref& ref, const QStringList& attributes);
+    std::vector<Application> applications(bool withNames, const QDeadlineTimer& deadline);
     static unsigned needsOfAll(const QStringList& attributes);
     static void appendRequests(const atspi::Ref& ref, unsigned needs,
                                std::vector<QDBusMessage>& requests);
-    static Facts factsFrom(unsigned needs, std::vector<QDBusMessage>::iterator& replies);
-    Reading derive(const atspi::Ref& ref, const Facts& facts, const QString& attribute);
-    Reading elementsWhere(const std::vector<atspi::Ref>& refs, int stateBit);
-    Reading windowsOf(const Facts& facts);
-    Reading firstWindowOf(const Facts& facts, bool mainWindow);
-    Reading sheetsOf(const Facts& facts);
-    Reading documentOf(const Facts& facts);
-    ErrorCode doAction(const atspi::Ref& ref, const QStringList& names);
+    static Facts factsFrom(unsigned needs, const QDBusMessage* replies);
+    static bool needsStateCheck(const Facts& facts);
+    static void settle(Facts& facts, const QDBusMessage& states);
+    Facts gather(const atspi::Ref& ref, unsigned needs, const QDeadlineTimer& deadline);
+    Reading derive(const Facts& facts, const QString& attribute, const QDeadlineTimer& deadline);
+    Reading elementsWhere(const std::vector<atspi::Ref>& refs, int stateBit,
+                          const QDeadlineTimer& deadline);
+    Reading windowsOf(const Facts& facts, const QDeadlineTimer& deadline);
+    Reading firstWindowOf(const Facts& facts, bool mainWindow, const QDeadlineTimer& deadline);
+    Reading sheetsOf(const Facts& facts, const QDeadlineTimer& deadline);
+    Reading documentOf(const Facts& facts, const QDeadlineTimer& deadline);
+    ErrorCode doAction(const atspi::Ref& ref, const QStringList& names,
+                       const QDeadlineTimer& deadline);
 
     atspi::Bus bus_;
     std::mutex namesMutex_;
-    QHash<QString, QString> names_; // bus name → application name, of registered ones only
+    // Of the applications registered at the last look, on the connection of this generation
+    // (unique names restart with a new connection).
+    std::uint64_t namesGeneration_ = 0;
+    QHash<QString, QString> names_;           // bus name → application name
+    QHash<std::int32_t, atspi::Ref> matched_; // pid → the entry its bundle identifier matched
 };
 
 } // namespace ax

@@ -1,0 +1,394 @@
+// The accessibility bus carries another program's answers: a fake application on a private bus
+// answers from a table, hostile answers included, and every port call gives an error code.
+#include "FakeApplication.h"
+#include "PrivateBus.h"
+#include "atspi/AtSpiPlatform.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint roleApplication = 75, roleFrame = 23, rolePushButton = 43, roleTable = 55,
+               roleTableRow = 90;
+constexpr quint64 stateActive = 1ull << 1, stateDefunct = 1ull << 6, stateEnabled = 1ull << 8,
+                  stateSelected = 1ull << 23, stateVisible = 1ull << 30;
+
+const QString appName = QStringLiteral("org.example.Hostile");
+
+QDBusMessage error(const QDBusMessage& call, const char* name) {
+    return call.createErrorReply(QString::fromLatin1(name), QStringLiteral("refused"));
+}
+
+} // namespace
+
+class AtSpiHostilePeer : public ::testing::Test {
+protected:
+    std::unique_ptr<PrivateBus> bus;
+    QByteArray savedAddress;
+    QDBusConnection peer{QString()};
+    std::unique_ptr<FakeApplication> app;
+    std::unique_ptr<ax::AtSpiPlatform> platform;
+    const std::int32_t pid = std::int32_t(::getpid()); // the fake answers from this process
+
+    void SetUp() override {
+        bus = std::make_unique<PrivateBus>();
+        if (!bus->started())
+            GTEST_SKIP() << "no private bus: " << bus->why().toStdString();
+        savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+        peer = bus->connect(QStringLiteral("peer"));
+        ASSERT_TRUE(peer.registerService(QStringLiteral("org.a11y.Bus")));
+        ASSERT_TRUE(peer.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+        app = std::make_unique<FakeApplication>();
+        app->setAccessibilityBus(bus->address()); // one bus serves as both
+        app->setRegistered({{peer.baseService(), QStringLiteral("/app")}});
+        buildTree(*app, appName);
+        app->serve(peer);
+        platform = std::make_unique<ax::AtSpiPlatform>();
+        platform->setMessagingTimeout({}, 5.0);
+    }
+
+    void TearDown() override {
+        platform.reset();
+        app.reset();
+        bus.reset();
+        if (!savedAddress.isNull())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+    }
+
+    static void buildTree(FakeApplication& fake, const QString& name) {
+        fake.setObject(QStringLiteral("/app"),
+                       {roleApplication, name, {}, {QStringLiteral("/app/window")}, 0, {}});
+        fake.setObject(QStringLiteral("/app/window"),
+                       {roleFrame,
+                        QStringLiteral("Main"),
+                        {},
+                        {QStringLiteral("/app/window/button"), QStringLiteral("/app/window/table")},
+                        stateVisible | stateEnabled | stateActive,
+                        {}});
+        fake.setObject(QStringLiteral("/app/window/button"), {rolePushButton,
+                                                              QStringLiteral("Go"),
+                                                              QStringLiteral("go"),
+                                                              {},
+                                                              stateVisible | stateEnabled,
+                                                              {QStringLiteral("Press")}});
+        fake.setObject(QStringLiteral("/app/window/table"),
+                       {roleTable, {}, {}, {QStringLiteral("/app/window/table/row")}, 0, {}});
+        fake.setObject(QStringLiteral("/app/window/table/row"),
+                       {roleTableRow, {}, {}, {}, stateSelected, {}});
+    }
+
+    ax::Element application() { return platform->applicationElement(pid); }
+
+    // The element of the fake's object at `path`, found by walking the children.
+    ax::Element element(const QString& path) {
+        std::vector<ax::Element> work{application()};
+        for (std::size_t i = 0; i < work.size(); ++i) {
+            if (work[i].key().endsWith(path) &&
+                work[i].key().indexOf(u'/') == work[i].key().size() - path.size())
+                return work[i];
+            const ax::Reading children = platform->copyAttributeValue(work[i], "AXChildren");
+            if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
+                work.insert(work.end(), list->begin(), list->end());
+        }
+        return {};
+    }
+
+    ax::ErrorCode read(const QString& path, const QString& attribute) {
+        return platform->copyAttributeValue(element(path), attribute).code;
+    }
+};
+
+namespace {
+
+struct Case {
+    const char* name;
+    QString path;   // the object whose answer is replaced
+    QString member; // method, or "Get.<property>"
+    FakeApplication::Answer answer;
+    QString operation; // an attribute, or "press"
+    ax::ErrorCode expected;
+    double timeout = 5; // a million children take a while to send on a busy machine
+};
+
+QDBusMessage empty(const QDBusMessage& call) {
+    return call.createReply();
+}
+
+std::vector<Case> cases() {
+    const QString window = QStringLiteral("/app/window");
+    const QString button = QStringLiteral("/app/window/button");
+    const QString table = QStringLiteral("/app/window/table");
+    const auto children = [](int count) {
+        return [count](const QDBusMessage& call) {
+            return fake::children(call, QList<std::pair<QString, QString>>(
+                                            count, {QStringLiteral(":1.9"), QStringLiteral("/c")}));
+        };
+    };
+    return {
+        {"children, empty body", window, "GetChildren", empty, "AXChildren", ax::errorFailure},
+        {"children, a(ss)", window, "GetChildren",
+         [](const QDBusMessage& c) { return fake::pairsOfStrings(c, 2); }, "AXChildren",
+         ax::errorFailure},
+        {"children, a string", window, "GetChildren",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("/app")); }, "AXChildren",
+         ax::errorFailure},
+        {"children, a million", window, "GetChildren", children(1000000), "AXChildren",
+         ax::errorFailure, 60},
+        {"children, a million under the windows", "/app", "GetChildren", children(1000000),
+         "AXWindows", ax::errorFailure, 60},
+        {"children, a bus name with a slash", window, "GetChildren",
+         [](const QDBusMessage& c) {
+             return fake::children(c, {{QStringLiteral(":1.9/x"), QStringLiteral("/c")}});
+         },
+         "AXChildren", ax::errorFailure},
+        {"children, an unknown error", window, "GetChildren",
+         [](const QDBusMessage& c) { return error(c, "org.example.Error.Weird"); }, "AXChildren",
+         ax::errorFailure},
+        {"role, empty body", button, "GetRole", empty, "AXRole", ax::errorFailure},
+        {"role, a string", button, "GetRole",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("push button")); },
+         "AXRole", ax::errorFailure},
+        {"role, signed", button, "GetRole",
+         [](const QDBusMessage& c) { return c.createReply(int(43)); }, "AXRole", ax::errorFailure},
+        {"role, two values", button, "GetRole",
+         [](const QDBusMessage& c) {
+             return c.createReply(QVariantList{uint(43), uint(1)});
+         },
+         "AXRole", ax::errorFailure},
+        {"name, empty body", button, "Get.Name", empty, "AXTitle", ax::errorFailure},
+        {"name, not in a variant", button, "Get.Name",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("Go")); }, "AXTitle",
+         ax::errorFailure},
+        {"name, a number in the variant", button, "Get.Name",
+         [](const QDBusMessage& c) { return fake::variant(c, 7); }, "AXTitle", ax::errorFailure},
+        {"name, an object path in the variant", button, "Get.Name",
+         [](const QDBusMessage& c) {
+             return fake::variant(c, QVariant::fromValue(QDBusObjectPath("/x")));
+         },
+         "AXTitle", ax::errorFailure},
+        {"name, an unknown error", button, "Get.Name",
+         [](const QDBusMessage& c) { return error(c, "org.example.Error.Weird"); }, "AXTitle",
+         ax::errorFailure},
+        {"description, a variant in the variant", button, "Get.Description",
+         [](const QDBusMessage& c) {
+             return fake::variant(c, QVariant::fromValue(QDBusVariant(QStringLiteral("go"))));
+         },
+         "AXDescription", ax::errorFailure},
+        {"states, empty body", button, "GetState", empty, "AXEnabled", ax::errorFailure},
+        {"states, one word", button, "GetState",
+         [](const QDBusMessage& c) { return fake::words(c, {uint(stateEnabled)}); }, "AXEnabled",
+         ax::errorFailure},
+        {"states of a row, a string", QStringLiteral("/app/window/table/row"), "GetState",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("selected")); },
+         "AXSelectedRows", ax::errorFailure},
+        {"actions, empty body", button, "GetActions", empty, "press", ax::errorFailure},
+        {"actions, a(ss)", button, "GetActions",
+         [](const QDBusMessage& c) { return fake::pairsOfStrings(c, 1); }, "press",
+         ax::errorFailure},
+        {"actions, a list of strings", button, "GetActions",
+         [](const QDBusMessage& c) { return c.createReply(QStringList{"Press"}); }, "press",
+         ax::errorFailure},
+        {"actions, an unknown error", button, "GetActions",
+         [](const QDBusMessage& c) { return error(c, "org.example.Error.Weird"); }, "press",
+         ax::errorFailure},
+        {"action done, empty body", button, "DoAction", empty, "press", ax::errorFailure},
+        {"action done, a string", button, "DoAction",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("yes")); }, "press",
+         ax::errorFailure},
+        {"action done, refused", button, "DoAction",
+         [](const QDBusMessage& c) { return c.createReply(false); }, "press",
+         ax::errorCannotComplete},
+        {"sheets, a role of the wrong type", QStringLiteral("/app/window/table"), "GetRole",
+         [](const QDBusMessage& c) { return c.createReply(QStringLiteral("dialog")); }, "AXSheets",
+         ax::errorFailure},
+        {"document, a number for the file", button, "Get.Description",
+         [](const QDBusMessage& c) { return fake::variant(c, 3.5); }, "AXDocument",
+         ax::errorFailure},
+    };
+}
+
+// Where each operation is asked: the object the attribute belongs to.
+QString subjectOf(const Case& c) {
+    if (c.operation == QLatin1String("AXWindows"))
+        return QStringLiteral("/app");
+    if (c.operation == QLatin1String("AXSheets") || c.operation == QLatin1String("AXDocument"))
+        return QStringLiteral("/app/window");
+    if (c.operation == QLatin1String("AXSelectedRows"))
+        return QStringLiteral("/app/window/table");
+    return c.path;
+}
+
+} // namespace
+
+TEST_F(AtSpiHostilePeer, EveryUnexpectedReplyIsAnErrorCode) {
+    ASSERT_EQ(platform->runningApplications(appName), std::vector<std::int32_t>{pid});
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const ax::Element subject = element(subjectOf(c));
+        ASSERT_FALSE(subject.key().isEmpty());
+        app->answer(c.path, c.member, c.answer);
+        platform->setMessagingTimeout({}, c.timeout);
+        const ax::ErrorCode code = c.operation == QLatin1String("press")
+                                       ? platform->performAction(subject, QStringLiteral("AXPress"))
+                                       : platform->copyAttributeValue(subject, c.operation).code;
+        EXPECT_EQ(code, c.expected);
+        app->clearAnswers();
+    }
+    // The same requests answered as they should be.
+    EXPECT_EQ(platform->performAction(element("/app/window/button"), "AXPress"), ax::success);
+    const ax::Reading title =
+        platform->copyAttributeValue(element("/app/window/button"), "AXTitle");
+    EXPECT_EQ(title.code, ax::success);
+    EXPECT_EQ(read("/app/window/table", "AXSelectedRows"), ax::success);
+    EXPECT_EQ(read("/app", "AXWindows"), ax::success);
+}
+
+// A reply that comes after the time-out is a time-out, and does not answer the next request.
+TEST_F(AtSpiHostilePeer, ReplyAfterTheTimeOutIsATimeOut) {
+    const ax::Element button = element("/app/window/button");
+    platform->setMessagingTimeout({}, 0.5);
+    app->answer(
+        "/app/window/button", "Get.Name",
+        [](const QDBusMessage& c) { return fake::variant(c, QStringLiteral("Late")); }, 1500);
+    EXPECT_EQ(platform->copyAttributeValue(button, "AXTitle").code, ax::errorCannotComplete);
+    app->answer(
+        "/app/window/button", "DoAction", [](const QDBusMessage& c) { return c.createReply(true); },
+        1500);
+    EXPECT_EQ(platform->performAction(button, "AXPress"), ax::errorCannotComplete);
+    app->clearAnswers();
+    platform->setMessagingTimeout({}, 5.0);
+    const ax::Reading title = platform->copyAttributeValue(button, "AXTitle");
+    ASSERT_EQ(title.code, ax::success);
+    EXPECT_EQ(*ax::get<QString>(title.value), QStringLiteral("Go"));
+}
+
+// Attributes read in two or three rounds, and pressing, share one deadline: two rounds of
+// 600 ms each do not fit one time-out of a second.
+TEST_F(AtSpiHostilePeer, OnePortCallTakesAtMostOneTimeOut) {
+    struct Rounds {
+        const char* name;
+        QString subject, operation;
+        std::vector<std::pair<QString, QString>> slow; // (path, member) answered 600 ms late
+    };
+    const QString window = QStringLiteral("/app/window");
+    const QString button = QStringLiteral("/app/window/button");
+    const QString table = QStringLiteral("/app/window/table");
+    const std::vector<Rounds> rounds{
+        {"windows", "/app", "AXWindows", {{"/app", "GetChildren"}, {window, "GetState"}}},
+        {"main window", "/app", "AXMainWindow", {{"/app", "GetChildren"}, {window, "GetState"}}},
+        {"sheets", window, "AXSheets", {{window, "GetChildren"}, {button, "GetRole"}}},
+        {"document", window, "AXDocument", {{window, "GetChildren"}, {button, "Get.Description"}}},
+        {"selected rows",
+         table,
+         "AXSelectedRows",
+         {{table, "GetChildren"}, {table + "/row", "GetState"}}},
+        {"press", button, "press", {{button, "GetActions"}, {button, "DoAction"}}},
+    };
+    for (const Rounds& r : rounds) {
+        SCOPED_TRACE(r.name);
+        const ax::Element subject = element(r.subject);
+        platform->setMessagingTimeout({}, 1.0);
+        for (const auto& [path, member] : r.slow)
+            app->answer(path, member, {}, 600);
+        const ax::ErrorCode code = r.operation == QLatin1String("press")
+                                       ? platform->performAction(subject, "AXPress")
+                                       : platform->copyAttributeValue(subject, r.operation).code;
+        EXPECT_EQ(code, ax::errorCannotComplete);
+        app->clearAnswers();
+        platform->setMessagingTimeout({}, 5.0);
+    }
+}
+
+// Connecting counts against the call's time-out: a launcher and a registry that each answer
+// within it, but not both, time the call out; the connection is made for the next one.
+TEST_F(AtSpiHostilePeer, ConnectingIsBoundedByTheTimeOut) {
+    platform = std::make_unique<ax::AtSpiPlatform>(); // not connected yet
+    platform->setMessagingTimeout({}, 0.6);
+    app->answer("/org/a11y/bus", "GetAddress", {}, 400);
+    app->answer("/org/a11y/atspi/accessible/root", "GetChildren", {}, 400);
+    EXPECT_TRUE(platform->runningApplications(appName).empty());
+    app->clearAnswers();
+    EXPECT_EQ(platform->runningApplications(appName), std::vector<std::int32_t>{pid});
+}
+
+// An object that went away answers no request, or only says it is defunct: every attribute
+// reads "invalid element". A live object that lacks one property still reads "unsupported".
+TEST_F(AtSpiHostilePeer, VanishedObjectIsInvalidForEveryAttribute) {
+    const QStringList attributes{"AXRole",        "AXTitle",   "AXValue",   "AXIdentifier",
+                                 "AXDescription", "AXEnabled", "AXChildren"};
+    const QString button = QStringLiteral("/app/window/button");
+    const ax::Element gone = element(button);
+    const auto unknownMethod = [](const QDBusMessage& c) {
+        return error(c, "org.freedesktop.DBus.Error.UnknownMethod");
+    };
+
+    for (const char* member : {"GetRole", "GetChildren", "GetState", "Get.Name", "Get.Description"})
+        app->answer(button, member, unknownMethod);
+    for (const QString& attribute : attributes)
+        EXPECT_EQ(platform->copyAttributeValue(gone, attribute).code, ax::errorInvalidElement)
+            << "refusing everything: " << attribute.toStdString();
+    const auto together = platform->copyMultipleAttributeValuesOfEach({gone}, attributes);
+    for (const ax::Reading& reading : together.front())
+        EXPECT_EQ(reading.code, ax::errorInvalidElement);
+
+    app->clearAnswers();
+    for (const char* member : {"GetRole", "GetChildren", "Get.Name", "Get.Description"})
+        app->answer(button, member, unknownMethod);
+    app->answer(button, "GetState", [](const QDBusMessage& c) {
+        return fake::words(c, {uint(stateDefunct), 0});
+    });
+    for (const QString& attribute : attributes)
+        EXPECT_EQ(platform->copyAttributeValue(gone, attribute).code, ax::errorInvalidElement)
+            << "defunct: " << attribute.toStdString();
+
+    app->clearAnswers();
+    app->answer(button, "Get.Description", [](const QDBusMessage& c) {
+        return error(c, "org.freedesktop.DBus.Error.UnknownProperty");
+    });
+    EXPECT_EQ(platform->copyAttributeValue(gone, "AXDescription").code,
+              ax::errorAttributeUnsupported);
+    EXPECT_EQ(platform->copyAttributeValue(gone, "AXTitle").code, ax::success);
+}
+
+// Two registered applications of one process: the element is the one whose name matched.
+TEST_F(AtSpiHostilePeer, ApplicationElementIsTheEntryThatMatched) {
+    QDBusConnection otherConnection = bus->connect(QStringLiteral("other"));
+    FakeApplication other;
+    buildTree(other, QStringLiteral("org.example.Other"));
+    other.serve(otherConnection);
+    app->setRegistered({{otherConnection.baseService(), QStringLiteral("/app")},
+                        {peer.baseService(), QStringLiteral("/app")}});
+    ASSERT_EQ(platform->runningApplications(appName), std::vector<std::int32_t>{pid});
+    const ax::Reading title = platform->copyAttributeValue(application(), "AXTitle");
+    ASSERT_EQ(title.code, ax::success);
+    EXPECT_EQ(*ax::get<QString>(title.value), appName);
+    platform.reset();
+}
+
+// Unique names start again on a new accessibility bus: names learnt on the old one are
+// forgotten when the connection is made again.
+TEST_F(AtSpiHostilePeer, NamesAreAskedAgainAfterTheBusReconnects) {
+    const auto accessibilityBus = [&](FakeApplication& fake, const QString& name) {
+        auto a11y = std::make_unique<PrivateBus>();
+        QDBusConnection connection = a11y->connect(QStringLiteral("a11y"));
+        connection.registerService(QStringLiteral("org.a11y.atspi.Registry"));
+        buildTree(fake, name);
+        fake.setRegistered({{connection.baseService(), QStringLiteral("/app")}});
+        fake.serve(connection);
+        app->setAccessibilityBus(a11y->address());
+        return std::pair{std::move(a11y), connection.baseService()};
+    };
+    FakeApplication before, after;
+    auto [first, firstName] = accessibilityBus(before, QStringLiteral("org.example.Other"));
+    EXPECT_TRUE(platform->runningApplications(appName).empty());
+    first.reset(); // the accessibility bus goes away, and another starts
+    auto [second, secondName] = accessibilityBus(after, appName);
+    ASSERT_EQ(secondName, firstName) << "the test needs the same unique name on both buses";
+    EXPECT_TRUE(eventually([&] { return !platform->runningApplications(appName).empty(); }));
+    platform.reset();
+}
