@@ -202,9 +202,12 @@ void BM_RunWithRealDelays(benchmark::State& state) {
     double gap = 0, stop = 0, idle = 0;
     int finished = 0;
     for (auto _ : state) {
-        idle = run.idleGapMs(2);
         run.model->start();
+        QElapsedTimer wall;
+        wall.start();
         gap = run.runFor(120);
+        // The floor over as long as the run took: the longest of many gaps grows with time.
+        idle = run.idleGapMs(double(wall.nsecsElapsed()) / 1e9);
         for (const Film& f : run.model->films())
             finished += f.status == u"完了・拡張子非表示"_qs;
         run.model->selectVisible(true);

@@ -27,24 +27,44 @@ FilmList library(int count) {
     return films;
 }
 
-// Persist goes through a real model restored from a saved list of that size.
-void BM_Persist5000(benchmark::State& state) {
+// A real model restored from a saved list of `count` items.
+struct SavedModel {
     QTemporaryDir dir;
     ax::MemoryTree tree;
     ManualClock clock;
-    {
-        QueueModel writer(SCUI(tree), clock, dir.path());
-        writer.status("none", "");
+    std::unique_ptr<QueueModel> model;
+
+    explicit SavedModel(int count) {
+        writeFileAtomically(dir.filePath("queue.json"), encodeFilms(library(count)));
+        model = std::make_unique<QueueModel>(SCUI(tree), clock, dir.path());
     }
-    QFile f(dir.filePath("queue.json"));
-    f.open(QIODevice::WriteOnly);
-    f.write(encodeFilms(library(5000)));
-    f.close();
-    QueueModel model(SCUI(tree), clock, dir.path());
-    for (auto _ : state)
-        model.persist();
+};
+
+// What one save of 5,000 items costs the window's thread: the hand-over alone, and an edit
+// with its save (status() of the first item), once with the writer done and once with the
+// writer still holding the previous list, so that the edit has to copy it first.
+void BM_MainThreadCostOfASave5000(benchmark::State& state) {
+    SavedModel saved(5000);
+    QueueModel& model = *saved.model;
+    const QString id = model.films().first().id;
+    std::vector<double> handOver, edit, editWhileHeld;
+    int flip = 0;
+    for (auto _ : state) {
+        const QString status = ++flip % 2 ? u"要確認"_qs : u"未選択"_qs;
+        model.waitUntilSaved();
+        handOver.push_back(millisecondsOf([&] { model.persist(); }));
+        model.waitUntilSaved();
+        edit.push_back(millisecondsOf([&] { model.status(id, status); }));
+        model.waitUntilSaved();
+        const FilmList held = model.films(); // as the writer holds the list it encodes
+        editWhileHeld.push_back(millisecondsOf([&] { model.status(id, u"取得中"_qs); }));
+    }
+    model.waitUntilSaved();
+    state.counters["hand_over_ms"] = median(handOver);
+    state.counters["edit_and_save_ms"] = median(edit);
+    state.counters["edit_and_save_copying_ms"] = median(editWhileHeld);
 }
-BENCHMARK(BM_Persist5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadCostOfASave5000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_Search10000(benchmark::State& state) {
     const FilmList films = library(10000);
@@ -79,34 +99,66 @@ void writeBareDurable(const QByteArray& path, const QByteArray& data, const QByt
     ::close(fd);
 }
 
-// persist() of 5,000 items against the bare I/O of the same bytes, alternated in one run;
-// the figure is the ratio of the medians.
+// A whole save of 5,000 items (hand-over, encoding on the writer's thread, the durable atomic
+// write) against the bare I/O of the same bytes, alternated in one run; the figures are the
+// ratios of the medians.
 void BM_PersistVersusBareIO(benchmark::State& state) {
-    QTemporaryDir dir;
-    ax::MemoryTree tree;
-    ManualClock clock;
-    const QByteArray bytes = encodeFilms(library(5000));
-    writeFileAtomically(dir.filePath("queue.json"), bytes);
-    QueueModel model(SCUI(tree), clock, dir.path());
-    const QByteArray barePath = QFile::encodeName(dir.filePath("bare.json"));
-    const QByteArray folder = QFile::encodeName(dir.path());
-    std::vector<double> persist, bare, durable, encode;
+    SavedModel saved(5000);
+    QueueModel& model = *saved.model;
+    const QByteArray bytes = encodeFilms(model.films());
+    const QByteArray barePath = QFile::encodeName(saved.dir.filePath("bare.json"));
+    const QByteArray folder = QFile::encodeName(saved.dir.path());
+    const QString path = model.historyPath();
+    // The same model's saves with a write that does nothing: hand-over, encoding, wake-ups.
+    QTemporaryDir otherDir;
+    writeFileAtomically(otherDir.filePath("queue.json"), bytes);
+    QueueModel withoutDisk(
+        SCUI(saved.tree), saved.clock, otherDir.path(),
+        [](const QString&, const QByteArray&) { return std::optional<QString>(); });
+    std::vector<double> persist, bare, durable, encode, atomic, withoutIO;
     for (auto _ : state) {
-        persist.push_back(millisecondsOf([&] { model.persist(); }));
+        withoutIO.push_back(millisecondsOf([&] {
+            withoutDisk.persist();
+            withoutDisk.waitUntilSaved();
+        }));
+        const auto measurePersist = [&] {
+            persist.push_back(millisecondsOf([&] {
+                model.persist();
+                model.waitUntilSaved();
+            }));
+        };
+        const auto measureDurable = [&] {
+            durable.push_back(millisecondsOf([&] { writeBareDurable(barePath, bytes, folder); }));
+        };
+        // Each first by turns, so that neither always pays for what the other left to commit.
+        if (persist.size() % 2 == 0) {
+            measurePersist();
+            measureDurable();
+        } else {
+            measureDurable();
+            measurePersist();
+        }
+        atomic.push_back(millisecondsOf([&] { writeFileAtomically(path, bytes); }));
         bare.push_back(millisecondsOf([&] { writeBare(barePath, bytes); }));
-        durable.push_back(millisecondsOf([&] { writeBareDurable(barePath, bytes, folder); }));
         encode.push_back(
             millisecondsOf([&] { benchmark::DoNotOptimize(encodeFilms(model.films())); }));
     }
     state.counters["encode_ms"] = median(encode);
     state.counters["persist_ms"] = median(persist);
+    state.counters["atomic_write_ms"] = median(atomic);
+    state.counters["persist_without_io_ms"] = median(withoutIO);
     state.counters["bare_io_ms"] = median(bare);
     state.counters["ratio"] = median(persist) / median(bare);
     state.counters["bare_durable_ms"] = median(durable);
     state.counters["ratio_to_durable"] = median(persist) / median(durable);
+    // Each save against the durable write beside it: steadier while the disk's speed drifts.
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < persist.size(); ++i)
+        paired.push_back(persist[i] / durable[i]);
+    state.counters["paired_ratio_to_durable"] = median(paired);
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_PersistVersusBareIO)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersistVersusBareIO)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The model's search over 10,000 titles against a plain case-insensitive contains over the
 // same titles, alternated in one run; the figure is the ratio of the medians.

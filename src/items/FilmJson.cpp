@@ -1,5 +1,7 @@
 #include "FilmJson.h"
 
+#include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace pelorin {
@@ -9,88 +11,124 @@ using Json = nlohmann::ordered_json;
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-void appendEscapedAscii(QByteArray& out, char16_t c) {
+// The most bytes one UTF-16 unit can take in the output: a control character as \u00XX.
+constexpr qsizetype maxBytesPerUnit = 6;
+
+// ASCII that a JSON string holds as is: printable, neither the quote nor the backslash.
+constexpr auto plainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+char* putEscape(char* out, char16_t c) {
+    *out++ = '\\';
     switch (c) {
     case u'"':
-        out.append("\\\"", 2);
-        return;
+        *out++ = '"';
+        return out;
     case u'\\':
-        out.append("\\\\", 2);
-        return;
+        *out++ = '\\';
+        return out;
     case u'\b':
-        out.append("\\b", 2);
-        return;
+        *out++ = 'b';
+        return out;
     case u'\f':
-        out.append("\\f", 2);
-        return;
+        *out++ = 'f';
+        return out;
     case u'\n':
-        out.append("\\n", 2);
-        return;
+        *out++ = 'n';
+        return out;
     case u'\r':
-        out.append("\\r", 2);
-        return;
+        *out++ = 'r';
+        return out;
     case u'\t':
-        out.append("\\t", 2);
-        return;
+        *out++ = 't';
+        return out;
     default:
-        if (c < 0x20) {
-            const char escaped[] = {'\\', 'u', '0', '0', hexDigits[c >> 4], hexDigits[c & 0xF]};
-            out.append(escaped, sizeof escaped);
-        } else {
-            out.append(char(c));
-        }
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = hexDigits[c >> 4];
+        *out++ = hexDigits[c & 0xF];
+        return out;
     }
 }
 
-void appendCodePoint(QByteArray& out, char32_t c) {
+char* putCodePoint(char* out, char32_t c) {
     if (c < 0x800) {
-        const char bytes[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        out.append(bytes, 2);
+        *out++ = char(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-        const char bytes[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
-                              char(0x80 | (c & 0x3F))};
-        out.append(bytes, 3);
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
     } else {
-        const char bytes[] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
-                              char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-        out.append(bytes, 4);
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
     }
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
 }
 
 // A JSON string in UTF-8, escaped as the reader expects; an unpaired surrogate becomes '?',
-// as QString::toUtf8 writes it.
-void appendString(QByteArray& out, QStringView text) {
-    out.append('"');
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
+// as QString::toUtf8 writes it. Writes into room the caller has sized for the worst case.
+char* putString(char* out, QStringView text) {
+    *out++ = '"';
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    while (at < end) {
+        const char16_t c = *at++;
         if (c < 0x80) {
-            appendEscapedAscii(out, c);
+            if (plainAscii[c])
+                *out++ = char(c);
+            else
+                out = putEscape(out, c);
         } else if (!QChar::isSurrogate(c)) {
-            appendCodePoint(out, c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            appendCodePoint(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
+            out = putCodePoint(out, c);
+        } else if (QChar::isHighSurrogate(c) && at < end && QChar::isLowSurrogate(*at)) {
+            out = putCodePoint(out, QChar::surrogateToUcs4(c, *at++));
         } else {
-            out.append('?');
+            *out++ = '?';
         }
     }
-    out.append('"');
+    *out++ = '"';
+    return out;
 }
 
-void appendMember(QByteArray& out, const char* name, const QString& value) {
-    out.append(name);
-    appendString(out, value);
+template <std::size_t N> char* put(char* out, const char (&literal)[N]) {
+    std::memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
 
-void appendFilm(QByteArray& out, const Film& f) {
-    appendMember(out, "{\"id\":", f.id);
-    appendMember(out, ",\"title\":", f.title);
-    appendMember(out, ",\"date\":", f.date);
-    appendMember(out, ",\"kind\":", f.kind);
-    out.append(f.selected ? ",\"selected\":true" : ",\"selected\":false");
-    appendMember(out, ",\"status\":", f.status);
-    out.append('}');
+constexpr const char openId[] = "{\"id\":";
+constexpr const char titleMember[] = ",\"title\":";
+constexpr const char dateMember[] = ",\"date\":";
+constexpr const char kindMember[] = ",\"kind\":";
+constexpr const char selectedTrue[] = ",\"selected\":true";
+constexpr const char selectedFalse[] = ",\"selected\":false";
+constexpr const char statusMember[] = ",\"status\":";
+// Everything of an item but its texts' content: members, quotes, braces and the comma.
+constexpr qsizetype fixedBytesPerFilm = sizeof openId + sizeof titleMember + sizeof dateMember +
+                                        sizeof kindMember + sizeof selectedFalse +
+                                        sizeof statusMember + 5 * 2 + 2;
+
+char* putFilm(char* out, const Film& f) {
+    out = putString(put(out, openId), f.id);
+    out = putString(put(out, titleMember), f.title);
+    out = putString(put(out, dateMember), f.date);
+    out = putString(put(out, kindMember), f.kind);
+    out = f.selected ? put(out, selectedTrue) : put(out, selectedFalse);
+    out = putString(put(out, statusMember), f.status);
+    *out++ = '}';
+    return out;
+}
+
+qsizetype worstCaseBytes(const FilmList& films) {
+    qsizetype units = 0;
+    for (const Film& f : films)
+        units += f.id.size() + f.title.size() + f.date.size() + f.kind.size() + f.status.size();
+    return 2 + films.size() * fixedBytesPerFilm + units * maxBytesPerUnit;
 }
 
 std::optional<QString> text(const Json& object, const char* name) {
@@ -119,20 +157,19 @@ std::optional<Film> decodeFilm(const Json& object) {
 } // namespace
 
 QByteArray encodeFilms(const FilmList& films) {
-    // Written straight into one buffer, sized for mostly short texts.
-    QByteArray out;
-    qsizetype estimate = 2;
-    for (const Film& f : films)
-        estimate += 80 + 3 * (f.id.size() + f.title.size() + f.date.size() + f.kind.size() +
-                              f.status.size());
-    out.reserve(estimate);
-    out.append('[');
+    // One buffer sized for the worst case and written through a pointer: no per-character
+    // bounds checks. Only the pages written are touched, so the slack costs nothing.
+    QByteArray out(worstCaseBytes(films), Qt::Uninitialized);
+    char* const begin = out.data();
+    char* at = begin;
+    *at++ = '[';
     for (qsizetype i = 0; i < films.size(); ++i) {
         if (i > 0)
-            out.append(',');
-        appendFilm(out, films[i]);
+            *at++ = ',';
+        at = putFilm(at, films[i]);
     }
-    out.append(']');
+    *at++ = ']';
+    out.truncate(at - begin);
     return out;
 }
 

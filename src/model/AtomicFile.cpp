@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,13 +43,20 @@ bool syncFolder(const QString& folder) {
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
+    const int failure = errno;
     ::close(fd);
+    errno = failure;
     return synced;
 }
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& data) {
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+    const auto fail = [error] {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    };
     const QFileInfo target(path);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     QByteArray temporary =
@@ -56,17 +64,22 @@ bool writeFileAtomically(const QString& path, const QByteArray& data) {
 
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return false;
+        return fail();
     copyMode(fd, targetName);
     // fdatasync also flushes the size, which is all the metadata a reader of the data needs.
     const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
+    if (!written)
+        errno = writeErrno;
     if (!written || !closed || ::rename(temporary.constData(), targetName.constData()) != 0) {
+        const int failure = errno;
         ::unlink(temporary.constData());
-        return false;
+        errno = failure;
+        return fail();
     }
     // The rename is durable only once the folder's entry is on disk.
-    return syncFolder(target.absolutePath());
+    return syncFolder(target.absolutePath()) || fail();
 }
 
 void removeStaleTemporaries(const QString& path) {

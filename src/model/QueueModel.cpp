@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
 
@@ -11,7 +12,8 @@
 
 namespace pelorin {
 
-QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, QObject* parent)
+QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
+                       ListWriter::Write write, QObject* parent)
     : QObject(parent)
     , driver_(driver)
     , clock_(clock)
@@ -20,6 +22,12 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, Q
     , message_(texts::initialMessage)
     , began_(clock.now())
     , lastChange_(began_)
+    , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
+                                           [this](const ListWriter::Outcome& outcome) {
+                                               QMetaObject::invokeMethod(
+                                                   this, [this, outcome] { saveEnded(outcome); },
+                                                   Qt::QueuedConnection);
+                                           }))
     , driverThread_(std::make_unique<DriverThread>()) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
@@ -31,6 +39,8 @@ QueueModel::~QueueModel() {
     driverThread_.reset();
     // A load still reading Sportscode must not outlive the platform it reads through.
     loadTask_.waitForFinished();
+    // Last, so that nothing hands over a list behind it; its outcome is dropped with the model.
+    writer_.reset();
 }
 
 QString QueueModel::defaultFolder() {
@@ -39,16 +49,39 @@ QString QueueModel::defaultFolder() {
 }
 
 void QueueModel::restore() {
-    QFile file(historyPath_);
-    if (!file.open(QIODevice::ReadOnly))
+    const ListRead read = readList(historyPath_);
+    switch (read.outcome) {
+    case ListRead::Outcome::absent:
         return;
-    auto films = decodeFilms(file.readAll());
+    case ListRead::Outcome::refused:
+        saveRefusal_ = texts::listRefused + historyPath_ + QStringLiteral("：") + read.error;
+        setSaveError(*saveRefusal_);
+        return;
+    case ListRead::Outcome::unreadable:
+        return keepUnreadable(read.error);
+    case ListRead::Outcome::read:
+        break;
+    }
+    auto films = decodeFilms(read.data);
     if (!films)
-        return;
+        return keepUnreadable(texts::listUndecodable);
     for (Film& f : *films)
         if (f.status == status::fetching || f.status == status::queued)
             f.status = status::interrupted;
     setFilms(std::move(*films));
+}
+
+// The list starts empty, and the history in the file is kept under another name, so that
+// the next save does not replace it.
+void QueueModel::keepUnreadable(const QString& reason) {
+    QString error;
+    if (const auto kept = moveAside(historyPath_, clock_.now(), &error)) {
+        setMessage(texts::listKeptAside + *kept);
+        return;
+    }
+    saveRefusal_ = texts::listNotMovable + historyPath_ + QStringLiteral("：") + reason +
+                   QStringLiteral("／") + error;
+    setSaveError(*saveRefusal_);
 }
 
 void QueueModel::persist() {
@@ -56,7 +89,26 @@ void QueueModel::persist() {
         savePending_ = true;
         return;
     }
-    writeFileAtomically(historyPath_, encodeFilms(films_));
+    if (saveRefusal_)
+        return;
+    writer_->save(films_);
+}
+
+void QueueModel::waitUntilSaved() {
+    saveEnded(writer_->waitFor(writer_->newest()));
+}
+
+// Outcomes come back in order; one that waitUntilSaved() has shown already is not shown again.
+void QueueModel::saveEnded(const ListWriter::Outcome& outcome) {
+    if (outcome.ticket <= reportedSave_)
+        return;
+    reportedSave_ = outcome.ticket;
+    reportSave(outcome.failure);
+}
+
+// A run never stops for a failed save: the line tells it, and goes once a save succeeds.
+void QueueModel::reportSave(const std::optional<QString>& failure) {
+    setSaveError(failure ? texts::saveFailedPrefix + *failure : QString());
 }
 
 QueueModel::Batch::Batch(QueueModel& model)
@@ -235,6 +287,13 @@ void QueueModel::setActiveTitle(const QString& v) {
 void QueueModel::setWarning(const QString& v) {
     warning_ = v;
     emit warningChanged();
+}
+
+void QueueModel::setSaveError(const QString& v) {
+    if (saveError_ == v)
+        return;
+    saveError_ = v;
+    emit saveErrorChanged();
 }
 
 void QueueModel::setLoaded(bool v) {

@@ -4,6 +4,8 @@
 #include "DriverThread.h"
 #include "Film.h"
 #include "InstallGate.h"
+#include "ListFile.h"
+#include "ListWriter.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +40,8 @@ class QueueModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
+    // Why the list could not be saved, in a line of its own; empty once a save succeeds.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // start() is reading Sportscode before the run begins: the start button shows it is busy.
@@ -49,8 +54,10 @@ public:
     static constexpr int tickIntervalMs = 1500;
 
     // `folder` holds queue.json; by default "Pelorin" in the per-user application data folder.
+    // `write` saves the list's bytes there (tests slow it down or watch it).
     QueueModel(SCUI driver, const Clock& clock, const QString& folder = defaultFolder(),
-               QObject* parent = nullptr);
+               ListWriter::Write write = saveList, QObject* parent = nullptr);
+    // Waits for the last save.
     ~QueueModel() override;
 
     static QString defaultFolder();
@@ -66,6 +73,7 @@ public:
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
+    QString saveError() const { return saveError_; }
     bool loaded() const { return loaded_; }
     bool loading() const { return loading_; }
     bool starting() const { return starting_; }
@@ -95,7 +103,11 @@ public:
     Q_INVOKABLE void halt(const QString& reason);
     void next();
     void tick();
+    // Hands the list to the writer's thread and returns at once.
     void persist();
+    // Blocks until every list handed over so far is on disk or its save has failed, and shows
+    // the outcome: before the program is replaced by an update, and for tests that read the file.
+    void waitUntilSaved();
 
 signals:
     void filmsChanged();
@@ -107,6 +119,7 @@ signals:
     void progressChanged();
     void activeTitleChanged();
     void warningChanged();
+    void saveErrorChanged();
     void loadedChanged();
     void loadingChanged();
     void startingChanged();
@@ -128,6 +141,11 @@ private:
     };
 
     void restore();
+    void keepUnreadable(const QString& reason);
+    // A save's outcome, as the save-failure line tells it: nothing for success.
+    void reportSave(const std::optional<QString>& failure);
+    void saveEnded(const ListWriter::Outcome& outcome);
+    void setSaveError(const QString& v);
     void filmsEdited();
     void refoldTitles() const;
     void setFilms(FilmList films);
@@ -196,6 +214,9 @@ private:
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
+    QString saveError_;
+    // Set when queue.json is there but could not be read or kept aside: nothing may replace it.
+    std::optional<QString> saveRefusal_;
     bool loaded_ = false;
     bool loading_ = false;
 
@@ -214,8 +235,11 @@ private:
     // An operation of the run waits for a driver call; ticks are refused meanwhile.
     bool busy_ = false;
     // Moved on by every halt; a driver result from an older generation is dropped.
-    quint64 generation_ = 0;
+    // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
+    std::atomic<quint64> generation_ = 0;
     int pendingCalls_ = 0;
+    std::unique_ptr<ListWriter> writer_;
+    ListWriter::Ticket reportedSave_ = 0;
     std::unique_ptr<DriverThread> driverThread_;
     int batchDepth_ = 0;
     bool savePending_ = false;

@@ -73,12 +73,22 @@ void QueueModel::next() {
              call([](const SCUI& d) { return d.documentURLs(); },
                   [this, id, item, stop](const SCUI::UrlSet& open) {
                       previouslyOpen_ = open;
-                      call([item, team = team_](const SCUI& d) { d.start(item, team); },
-                           [this, id] {
-                               status(id, status::fetching);
-                               setMessage(texts::waitingForStart);
-                           },
-                           stop);
+                      call(
+                          [this, item, team = team_, saved = writer_->newest(),
+                           generation = generation_.load()](const SCUI& d) {
+                              // Download is pressed only once the lists handed over before
+                              // it are on disk, where the item shows queued: a crash from the
+                              // press on restores it as interrupted, and the items before it
+                              // as they ended. A stop during the wait presses nothing.
+                              writer_->waitFor(saved);
+                              if (generation == generation_)
+                                  d.start(item, team);
+                          },
+                          [this, id] {
+                              status(id, status::fetching);
+                              setMessage(texts::waitingForStart);
+                          },
+                          stop);
                   },
                   stop);
          },
@@ -142,7 +152,7 @@ void QueueModel::callDriver(DriverWork work, Fail fail) {
     busy_ = true;
     ++pendingCalls_;
     driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
-                         generation = generation_]() mutable {
+                         generation = generation_.load()]() mutable {
         std::function<void()> apply;
         std::optional<QString> failure;
         try {

@@ -19,6 +19,17 @@ inline const QString guidanceSelectedSuffix =
 inline const QString guidanceNothingSelected =
     QStringLiteral("保存したい項目の左側にチェックを付けてください。複数選べます。");
 
+inline const QString saveFailedPrefix = QStringLiteral("一覧を保存できませんでした：");
+inline const QString listKeptAside = QStringLiteral(
+    "保存されていた一覧を読み取れないため、空の一覧で始めます。元のファイルは次の名前で"
+    "残しました：");
+inline const QString listUndecodable = QStringLiteral("一覧の形式が正しくありません");
+inline const QString listRefused = QStringLiteral(
+    "保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し"
+    "直してください：");
+inline const QString listNotMovable = QStringLiteral(
+    "保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません：");
+
 inline const QString loadingMessage =
     QStringLiteral("Sportscodeから映像・プレイリストの一覧を読み込んでいます…");
 inline const QString loadedWarning =

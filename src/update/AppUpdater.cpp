@@ -102,8 +102,11 @@ bool AppUpdater::shouldRelaunchApplication() {
         prompts_.alert(busyAlertMessage, busyAlertInformative);
         return false;
     }
-    if (model_)
+    if (model_) {
+        // The new program reads the list as soon as it starts.
         model_->persist();
+        model_->waitUntilSaved();
+    }
     return true;
 }
 

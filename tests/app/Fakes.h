@@ -20,6 +20,7 @@ class FakeQueue : public QObject {
     Q_PROPERTY(double progress MEMBER progress NOTIFY changed)
     Q_PROPERTY(QString activeTitle MEMBER activeTitle NOTIFY changed)
     Q_PROPERTY(QString warning MEMBER warning NOTIFY changed)
+    Q_PROPERTY(QString saveError MEMBER saveError NOTIFY changed)
     Q_PROPERTY(bool loaded MEMBER loaded NOTIFY changed)
     Q_PROPERTY(bool loading MEMBER loading NOTIFY changed)
     Q_PROPERTY(bool starting MEMBER starting NOTIFY changed)
@@ -36,6 +37,7 @@ public:
     double progress = 0;
     QString activeTitle;
     QString warning;
+    QString saveError;
     bool loaded = false;
     bool loading = false;
     bool starting = false;

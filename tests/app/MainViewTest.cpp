@@ -116,6 +116,23 @@ TEST_F(MainView, ConfigurationErrorLineOnlyWhileThereIsOne) {
     EXPECT_GT(top("configError"), top("updateCheckButton"));
 }
 
+TEST_F(MainView, SaveFailureLineOnlyWhileThereIsOneAndBesideTheMessage) {
+    queue.message = "選択した項目のダウンロードが完了しました。";
+    show();
+    EXPECT_FALSE(visible("saveError"));
+    queue.set("saveError", "一覧を保存できませんでした：/data/queue.json：No space left on device");
+    EXPECT_TRUE(visible("saveError"));
+    EXPECT_EQ(text("saveError"),
+              "一覧を保存できませんでした：/data/queue.json：No space left on device");
+    EXPECT_EQ(text("messageText"), "選択した項目のダウンロードが完了しました。");
+    EXPECT_EQ(item("saveError")->property("color").value<QColor>().rgb(), Brand::orange.rgb());
+    settle();
+    const auto top = [&](const char* name) { return item(name)->mapToScene({0, 0}).y(); };
+    EXPECT_GT(top("saveError"), top("updateCheckButton"));
+    queue.set("saveError", "");
+    EXPECT_FALSE(visible("saveError"));
+}
+
 TEST_F(MainView, ConfigurationErrorFoundWhileTheWindowOpensTakesItsPlace) {
     // The updater reports a failed start from the start-up task, as the window appears.
     QObject::connect(&updater, &QObject::destroyed, [] {});

@@ -25,11 +25,13 @@ inline sim::Item simItem(const QString& title, const QString& date = {}, const Q
     return item;
 }
 
-// Waits until the driver calls that the model has posted have all come back (or been dropped).
-inline void settle(const pelorin::QueueModel& model) {
+// Waits until the driver calls that the model has posted have all come back (or been dropped),
+// and the lists they left are on disk.
+inline void settle(pelorin::QueueModel& model) {
     const QDeadlineTimer deadline(20000);
     while (model.pendingDriverCalls() > 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    model.waitUntilSaved();
 }
 
 // The model as the run's tests use it: every call through `->` returns once the driver work it
@@ -138,6 +140,7 @@ protected:
     }
 
     std::optional<pelorin::FilmList> saved() const {
+        model.get()->waitUntilSaved();
         QFile f(model.get()->historyPath());
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;

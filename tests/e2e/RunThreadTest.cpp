@@ -154,6 +154,7 @@ TEST_F(RunThread, BulkOperationsSaveOnceAndNotifyOnce) {
         SaveCounter saves(m.historyPath());
         QSignalSpy changed(&m, &QueueModel::filmsChanged);
         m.selectVisible(true);
+        m.waitUntilSaved();
         EXPECT_EQ(saves.count(), 1);
         EXPECT_EQ(changed.count(), 1);
         EXPECT_EQ(m.selectedCount(), 6);

@@ -1,12 +1,17 @@
+#include "AsOtherUser.h"
 #include "FilmJson.h"
+#include "Printers.h"
 #include "QueueModel.h"
 #include "TestFiles.h"
 #include "ax/MemoryTree.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pelorin;
@@ -25,6 +30,13 @@ protected:
     }
     void write(const QByteArray& data) { writeFile(path, data); }
     QByteArray saved() { return readFile(path); }
+    // The time in a kept list's name: the model's clock, local time.
+    QString stamp() const {
+        return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  clock.now().time_since_epoch())
+                                                  .count())
+            .toString("yyyy-MM-dd_HH-mm-ss");
+    }
 };
 
 TEST_F(QueueState, StartsEmptyWithTheInitialTextsWhenNothingIsSaved) {
@@ -67,17 +79,124 @@ TEST_F(QueueState, RestoresTheSavedListAndMarksInterruptedItemsWithoutSaving) {
     EXPECT_EQ(saved(), encodeFilms(films));
 
     m->persist();
+    m->waitUntilSaved();
     EXPECT_EQ(decodeFilms(saved()), m->films());
 }
 
-TEST_F(QueueState, AnUnreadableListStartsEmptyAndLeavesTheFileUntilTheNextSave) {
-    const QByteArray broken = R"([{"id":"1","title":"A","date":"","kind":"k","selected":true}])";
-    write(broken);
-    const auto m = model();
+// An unreadable list is kept under a name that says so and when; the model starts empty and
+// says where the file went, and saving goes on beside it.
+TEST_F(QueueState, AnUnreadableListIsKeptAsideAndTheModelStartsEmpty) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"an invalid element",
+         [](const QString& p) {
+             writeFile(p, R"([{"id":"1","title":"A","date":"","kind":"k","selected":true}])");
+         }},
+        {"not json", [](const QString& p) { writeFile(p, "[{\"id\":"); }},
+        {"empty", [](const QString& p) { writeFile(p, ""); }},
+        {"a folder", [](const QString& p) { QDir().mkpath(p + "/inside"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString list = folder.filePath("queue.json");
+        c.make(list);
+        const auto m = std::make_unique<QueueModel>(SCUI(tree), clock, folder.path());
+
+        const QString kept = folder.filePath("queue.unreadable-" + stamp() + ".json");
+        EXPECT_TRUE(m->films().isEmpty());
+        EXPECT_EQ(
+            m->message(),
+            u"保存されていた一覧を読み取れないため、空の一覧で始めます。元のファイルは次の名前で残しました："_qs +
+                kept);
+        EXPECT_FALSE(QFileInfo::exists(list));
+        EXPECT_TRUE(QFileInfo::exists(kept));
+        m->persist();
+        m->waitUntilSaved();
+        EXPECT_EQ(readFile(list), "[]");
+        EXPECT_TRUE(QFileInfo::exists(kept));
+        EXPECT_EQ(m->saveError(), "");
+    }
+}
+
+TEST_F(QueueState, AKeptListIsNeverReplacedByALaterOne) {
+    write("first");
+    model()->persist();
+    write("second");
+    model()->persist();
+    write("third");
+    model();
+    const QString stem = dir.filePath("queue.unreadable-" + stamp());
+    EXPECT_EQ(readFile(stem + ".json"), "first");
+    EXPECT_EQ(readFile(stem + "-2.json"), "second");
+    EXPECT_EQ(readFile(stem + "-3.json"), "third");
+}
+
+TEST_F(QueueState, AListWeMayNotReadIsLeftInPlaceAndNothingIsSavedOverIt) {
+    const QByteArray list = encodeFilms({Film("1", "A", "", "k", true)});
+    write(list);
+    QFile::setPermissions(path, {});
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    std::unique_ptr<QueueModel> m;
+    {
+        const AsOtherUser asUser;
+        m = model();
+    }
     EXPECT_TRUE(m->films().isEmpty());
-    EXPECT_EQ(saved(), broken);
+    const QString refusal =
+        u"保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し直してください："_qs +
+        path + u"：Permission denied"_qs;
+    EXPECT_EQ(m->saveError(), refusal);
     m->persist();
-    EXPECT_EQ(saved(), "[]");
+    m->status("1", "x");
+    m->waitUntilSaved();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(saved(), list);
+    EXPECT_EQ(m->saveError(), refusal);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
+}
+
+// A failed save leaves the message alone and shows its own line, which goes once a save works.
+TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
+    const QString folder = dir.filePath("data");
+    const QString list = folder + "/queue.json";
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+        QString line;
+    } cases[] = {
+        {"the folder cannot be made", [&] { writeFile(folder, "a file"); },
+         folder + u"：Not a directory"_qs},
+        {"the file cannot be replaced", [&] { QDir().mkpath(list + "/inside"); },
+         list + u"：Is a directory"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        const auto m = std::make_unique<QueueModel>(SCUI(tree), clock, folder);
+        QDir(folder).removeRecursively();
+        c.breakIt();
+        QSignalSpy line(m.get(), &QueueModel::saveErrorChanged);
+        const QString message = m->message();
+        m->persist();
+        m->persist();
+        m->waitUntilSaved();
+        EXPECT_EQ(m->saveError(), u"一覧を保存できませんでした："_qs + c.line);
+        EXPECT_EQ(line.count(), 1);
+        EXPECT_EQ(m->message(), message);
+
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        m->persist();
+        m->waitUntilSaved();
+        EXPECT_EQ(m->saveError(), "");
+        EXPECT_EQ(readFile(list), "[]");
+    }
 }
 
 TEST_F(QueueState, ConstructionClearsStaleTemporaries) {
@@ -108,6 +227,7 @@ TEST_F(QueueState, StatusWritesTheFirstItemOfAnIdAndAlwaysSaves) {
     EXPECT_EQ(m->films()[1].status, u"未選択"_qs);
     QFile::remove(path);
     m->status("missing", "x");
+    m->waitUntilSaved();
     EXPECT_EQ(decodeFilms(saved()), m->films());
 }
 

@@ -96,12 +96,21 @@ Item {
                 queue: view.queue
                 updater: view.updater
             }
-            // The error line and the closing note sit in a positioner: it places a line that
+            // The error lines and the closing note sit in a positioner: it places a line that
             // appears before the window's first layout as reliably as one that appears later.
             Column {
                 id: tail
                 Layout.fillWidth: true
                 spacing: 12
+                Text {
+                    objectName: "saveError"
+                    width: tail.width
+                    visible: view.queue.saveError !== ""
+                    text: view.queue.saveError
+                    font.pixelSize: 12
+                    color: Brand.orange
+                    wrapMode: Text.Wrap
+                }
                 Text {
                     objectName: "configError"
                     width: tail.width
