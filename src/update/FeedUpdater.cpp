@@ -50,7 +50,9 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
     , fetcher_(settings_.inactivityTimeout, settings_.certificateAuthorities)
-    , installer_(settings_.program) {
+    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle) {
+    if (!settings_.bundle.isEmpty())
+        bundle_.emplace(settings_.bundle, settings_.codeCheck);
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
@@ -252,7 +254,7 @@ void FeedUpdater::install(const Staged& staged) {
         return;
     }
     try {
-        installer_.replace(staged.path);
+        replaceInstalled(staged.path);
     } catch (const DomainError& error) {
         Installer::discard(staged.path);
         fail(error, true);
@@ -278,11 +280,21 @@ void FeedUpdater::installPendingUpdate() {
     try {
         checkNewer(staged.item);
         verifyUpdateFile(staged.path, staged.item, publicKey_);
-        installer_.replace(staged.path);
+        replaceInstalled(staged.path);
     } catch (const DomainError&) {
         // The program is quitting: nobody to tell, and nothing is installed.
         Installer::discard(staged.path);
     }
+}
+
+// In bundle mode the staged file is an archive, no longer needed once it is installed.
+void FeedUpdater::replaceInstalled(const QString& staged) {
+    if (!bundle_) {
+        installer_.replace(staged);
+        return;
+    }
+    bundle_->replace(staged);
+    Installer::discard(staged);
 }
 
 void FeedUpdater::fail(const DomainError& error, bool show) {
