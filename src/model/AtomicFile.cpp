@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "DiskSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +43,7 @@ bool syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = syncFolderToDisk(fd);
     ::close(fd);
     return synced;
 }
@@ -58,8 +60,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data) {
     if (fd < 0)
         return false;
     copyMode(fd, targetName);
-    // fdatasync also flushes the size, which is all the metadata a reader of the data needs.
-    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const bool written = writeAll(fd, data) && syncFileToDisk(fd);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.constData(), targetName.constData()) != 0) {
         ::unlink(temporary.constData());
