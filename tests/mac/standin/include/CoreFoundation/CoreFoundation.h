@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CFArray.h"
+#include "CFBase.h"
+#include "CFDictionary.h"
+#include "CFNumber.h"
+#include "CFString.h"
+#include "CFURL.h"
