@@ -1,9 +1,16 @@
+#include "Errors.h"
 #include "Object.h"
 
+#include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
+#include <QFile>
 #include <QString>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -30,6 +37,8 @@ public:
         CFRelease(string);
         if (base)
             CFRelease(base);
+        for (const auto& [key, value] : cache)
+            CFRelease(value);
     }
     QUrl absolute() const {
         const QUrl relative(textOf(string));
@@ -48,6 +57,8 @@ public:
 
     const CFStringRef string;
     const CFURLRef base;
+    // Resource values read through this URL, by key, each retained until the cache is cleared.
+    mutable std::map<std::u16string, CFTypeRef> cache;
 };
 
 const Url& urlOf(CFURLRef ref, const char* call) {
@@ -111,6 +122,102 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle) {
     if (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return stringOf(path);
+}
+
+// ---- resource values ----------------------------------------------------------------------
+// The file's hidden-extension flag lives in an extended attribute of the real file, so that it
+// belongs to the file and not to any one URL object.
+
+} // extern "C"
+
+namespace {
+
+const char* const hiddenExtensionAttribute = "user.standin.hidden-extension";
+
+class ResourceKey final : public standin::Object {
+public:
+    ResourceKey()
+        : Object(standin::registerType("CFURLResourceKey")) {}
+    std::string describe() const override { return "kCFURLHasHiddenExtensionKey"; }
+};
+
+void checkKey(CFStringRef key, const char* call) {
+    if (key != kCFURLHasHiddenExtensionKey)
+        standin::fail(call, "only kCFURLHasHiddenExtensionKey is supported");
+}
+
+// The file's path; NULL-safe checks of the URL are done by urlOf.
+QByteArray pathOf(const Url& url) {
+    return QFile::encodeName(url.absolute().toLocalFile());
+}
+
+Boolean failWith(CFErrorRef* error, int posixError) {
+    if (error)
+        *error = standin::makeError(QStringLiteral("NSPOSIXErrorDomain"), posixError,
+                                    QString::fromLocal8Bit(std::strerror(posixError)));
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+const CFStringRef kCFURLHasHiddenExtensionKey =
+    static_cast<CFStringRef>(standin::adoptConstant(new ResourceKey));
+
+Boolean CFURLCopyResourcePropertyForKey(CFURLRef url, CFStringRef key,
+                                        void* propertyValueTypeRefPtr, CFErrorRef* error) {
+    const char* call = "CFURLCopyResourcePropertyForKey";
+    const Url& u = urlOf(url, call);
+    checkKey(key, call);
+    if (!propertyValueTypeRefPtr)
+        standin::fail(call, "no place for the value");
+    auto* value = static_cast<CFTypeRef*>(propertyValueTypeRefPtr);
+    *value = nullptr;
+    const auto cached = u.cache.find(u"hidden-extension");
+    if (cached == u.cache.end()) {
+        const QByteArray path = pathOf(u);
+        char flag = 0;
+        const ssize_t size = ::getxattr(path.constData(), hiddenExtensionAttribute, &flag, 1);
+        if (size < 0 && errno != ENODATA)
+            return failWith(error, errno);
+        const CFBooleanRef hidden = size == 1 && flag == '1' ? kCFBooleanTrue : kCFBooleanFalse;
+        u.cache[u"hidden-extension"] = CFRetain(hidden);
+        *value = CFRetain(hidden);
+        return true;
+    }
+    *value = CFRetain(cached->second);
+    return true;
+}
+
+Boolean CFURLSetResourcePropertyForKey(CFURLRef url, CFStringRef key, CFTypeRef propertyValue,
+                                       CFErrorRef* error) {
+    const char* call = "CFURLSetResourcePropertyForKey";
+    const Url& u = urlOf(url, call);
+    checkKey(key, call);
+    standin::as<standin::Object>(propertyValue, call, CFBooleanGetTypeID());
+    const char flag = CFBooleanGetValue(static_cast<CFBooleanRef>(propertyValue)) ? '1' : '0';
+    if (::setxattr(pathOf(u).constData(), hiddenExtensionAttribute, &flag, 1, 0) != 0)
+        return failWith(error, errno);
+    return true;
+}
+
+void CFURLClearResourcePropertyCacheForKey(CFURLRef url, CFStringRef key) {
+    const char* call = "CFURLClearResourcePropertyCacheForKey";
+    const Url& u = urlOf(url, call);
+    checkKey(key, call);
+    const auto cached = u.cache.find(u"hidden-extension");
+    if (cached != u.cache.end()) {
+        CFRelease(cached->second);
+        u.cache.erase(cached);
+    }
+}
+
+void CFURLClearResourcePropertyCache(CFURLRef url) {
+    const Url& u = urlOf(url, "CFURLClearResourcePropertyCache");
+    for (const auto& [name, value] : u.cache)
+        CFRelease(value);
+    u.cache.clear();
 }
 
 } // extern "C"

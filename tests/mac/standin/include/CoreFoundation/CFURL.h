@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CFBase.h"
+#include "CFError.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -20,6 +21,18 @@ CFStringRef CFURLGetString(CFURLRef anURL);
 CFURLRef CFURLGetBaseURL(CFURLRef anURL);
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
+
+// Resource values of file URLs. Each URL object caches the values it has read and keeps them
+// until its cache is cleared; setting a value writes it to the file and leaves the cache as it
+// was. Only kCFURLHasHiddenExtensionKey is supported. Failures return false and, when `error`
+// is not NULL, a CFError the caller releases.
+extern const CFStringRef kCFURLHasHiddenExtensionKey;
+Boolean CFURLCopyResourcePropertyForKey(CFURLRef url, CFStringRef key,
+                                        void* propertyValueTypeRefPtr, CFErrorRef* error);
+Boolean CFURLSetResourcePropertyForKey(CFURLRef url, CFStringRef key, CFTypeRef propertyValue,
+                                       CFErrorRef* error);
+void CFURLClearResourcePropertyCacheForKey(CFURLRef url, CFStringRef key);
+void CFURLClearResourcePropertyCache(CFURLRef url);
 
 #ifdef __cplusplus
 }
