@@ -39,7 +39,6 @@ public:
 
     static inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 
-    // The tests' convenience: the extended-attribute flag. The program gives its own flag.
     explicit SCUI(ax::Platform& platform);
     SCUI(ax::Platform& platform, ExtensionFlag& flag);
 
