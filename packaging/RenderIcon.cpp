@@ -1,6 +1,11 @@
-// Renders the program's scalable icon into the square PNG sizes of the icon theme.
+// Renders the program's scalable icon into the square PNG sizes of the icon theme, or into
+// the Mac's icon file.
 // Usage: pelorin-render-icon icon.svg output-folder size...
+//        pelorin-render-icon --icns icon.svg output.icns
+#include "Icns.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,8 +17,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QStringLiteral("--icns")) {
+        QSvgRenderer svg(args[2]);
+        QFile out(args[3]);
+        if (!svg.isValid() || !out.open(QIODevice::WriteOnly) || out.write(renderIcns(svg)) < 0 ||
+            !out.flush()) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(args[3]));
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: pelorin-render-icon icon.svg output-folder size...\n");
+        std::fprintf(stderr, "usage: pelorin-render-icon icon.svg output-folder size...\n"
+                             "       pelorin-render-icon --icns icon.svg output.icns\n");
         return 2;
     }
     QSvgRenderer svg(args[1]);

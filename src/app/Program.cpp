@@ -3,6 +3,10 @@
 #include "Engine.h"
 #include "FeedController.h"
 
+#if defined(__APPLE__)
+#include "mac/CFExtensionFlag.h"
+#endif
+
 namespace pelorin {
 
 Program::Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
@@ -14,11 +18,17 @@ Program::Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode
 
 Program::Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
                  update::ControllerFactory makeController)
-    : platform_(std::move(platform)) {
+    : platform_(std::move(platform))
+#if defined(__APPLE__)
+    , flag_(makeCFExtensionFlag())
+#else
+    , flag_(std::make_unique<XattrExtensionFlag>())
+#endif
+{
     prepareEngine(engine_);
     if (!makeController)
         makeController = update::FeedController::factory(prompts_);
-    auto model = std::make_unique<QueueModel>(SCUI(*platform_), clock);
+    auto model = std::make_unique<QueueModel>(SCUI(*platform_, *flag_), clock);
     auto updater = std::make_unique<AppUpdater>(prompts_, std::move(makeController));
     shell_ = std::make_unique<PelorinApp>(std::move(model), std::move(updater));
 }

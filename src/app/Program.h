@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Clock.h"
+#include "ExtensionHider.h"
 #include "Prompts.h"
 #include "Sportscode.h"
 #include "UpdateFramework.h"
@@ -37,6 +38,8 @@ public:
 
 private:
     std::unique_ptr<ax::Platform> platform_;
+    // The saved files' hidden-extension flag of this platform, given to the driver.
+    std::unique_ptr<ExtensionFlag> flag_;
     sim::Sportscode* sportscode_ = nullptr;
     MessageBoxPrompts prompts_;
     QQmlEngine engine_;

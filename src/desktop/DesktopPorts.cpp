@@ -1,9 +1,13 @@
 #include "DesktopPorts.h"
 
+#if defined(__APPLE__)
+#include "mac/MacPorts.h"
+#else
 #include "DBusLauncherProgress.h"
 #include "DBusRunNotifier.h"
 #include "DBusSleepInhibitor.h"
 #include "DesktopLog.h"
+#endif
 
 namespace pelorin::desktop {
 
@@ -11,6 +15,14 @@ DesktopPorts DesktopPorts::none() {
     return {std::make_unique<NullSleepInhibitor>(), std::make_unique<NullRunNotifier>(),
             std::make_unique<NullLauncherProgress>()};
 }
+
+#if defined(__APPLE__)
+
+DesktopPorts DesktopPorts::forThisDesktop(const QString&) {
+    return {makeMacSleepInhibitor(), makeMacRunNotifier(), makeMacDockProgress()};
+}
+
+#else
 
 DesktopPorts DesktopPorts::overDBus(const QDBusConnection& system, const QDBusConnection& session,
                                     const QString& desktopEntry) {
@@ -28,5 +40,7 @@ DesktopPorts DesktopPorts::overDBus(const QDBusConnection& system, const QDBusCo
 DesktopPorts DesktopPorts::forThisDesktop(const QString& desktopEntry) {
     return overDBus(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), desktopEntry);
 }
+
+#endif
 
 } // namespace pelorin::desktop

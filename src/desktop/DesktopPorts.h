@@ -17,12 +17,15 @@ struct DesktopPorts {
 
     // Ports that do nothing.
     static DesktopPorts none();
+    // The platform's own: on the Mac a power assertion, the Notification Center and the Dock
+    // tile; elsewhere the D-Bus backends over the user's own buses.
+    static DesktopPorts forThisDesktop(const QString& desktopEntry);
+#if !defined(__APPLE__)
     // The D-Bus backends over the given buses; without a session bus the notifier and the
     // launcher entry do nothing (said once in the log), and the inhibitor tries login1 alone.
     static DesktopPorts overDBus(const QDBusConnection& system, const QDBusConnection& session,
                                  const QString& desktopEntry);
-    // The D-Bus backends over the user's own buses.
-    static DesktopPorts forThisDesktop(const QString& desktopEntry);
+#endif
 };
 
 } // namespace pelorin::desktop

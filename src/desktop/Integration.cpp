@@ -1,6 +1,9 @@
 #include "Integration.h"
 
 #include "WindowActions.h"
+#if defined(__APPLE__)
+#include "mac/MacPorts.h"
+#endif
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,6 +27,9 @@ RunObserver::Window follow(QQuickWindow& window) {
 Integration::Integration(QueueModel& model, QQuickWindow& window, SingleInstance& instance)
     : observer_(model, DesktopPorts::forThisDesktop(QGuiApplication::desktopFileName()),
                 follow(window)) {
+#if defined(__APPLE__)
+    useDarkAppearance();
+#endif
     reportFirstFrame(window);
     instance.onRaise(follow(window).raise);
 }

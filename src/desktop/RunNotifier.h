@@ -9,6 +9,9 @@ namespace pelorin::desktop {
 class RunNotifier {
 public:
     virtual ~RunNotifier() = default;
+    // A run begins: a notifier that needs the user's permission asks for it now (at the first
+    // run, never at start-up), so that the notice at the end can be posted.
+    virtual void prepare() {}
     // `onClick` runs on the main thread when the user clicks the notice.
     virtual void post(const QString& title, const QString& body, std::function<void()> onClick) = 0;
 };

@@ -54,6 +54,7 @@ void RunObserver::begin() {
     for (const Film& film : model_->films())
         statuses_.insert(film.id, film.status);
     walk();
+    ports_.notifier->prepare();
     ports_.inhibitor->hold(inhibitReason);
     publish();
 }

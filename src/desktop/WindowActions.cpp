@@ -1,6 +1,9 @@
 #include "WindowActions.h"
 
 #include "DesktopLog.h"
+#if defined(__APPLE__)
+#include "mac/MacPorts.h"
+#endif
 
 #include <QQuickWindow>
 
@@ -10,6 +13,9 @@ void raiseWindow(QWindow& window) {
     window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
+#if defined(__APPLE__)
+    activateApplication();
+#endif
     window.requestActivate();
     qCDebug(lcDesktop) << "Window raised.";
 }

@@ -9,11 +9,42 @@
 namespace pelorin {
 namespace {
 
+// The system's description of `error`, from either variant of strerror_r.
+[[maybe_unused]] const char* describe(int result, const char* buffer) {
+    return result == 0 ? buffer : "";
+}
+[[maybe_unused]] const char* describe(const char* text, const char*) {
+    return text;
+}
+
 [[noreturn]] void throwSystemError(int error) {
-    char buffer[256];
-    const char* text = strerror_r(error, buffer, sizeof buffer);
+    char buffer[256] = {};
+    const char* text = describe(strerror_r(error, buffer, sizeof buffer), buffer);
     throw DomainError(QStringLiteral("POSIX"), error, QString::fromLocal8Bit(text));
 }
+
+// macOS's calls take a position and options, and say "no such attribute" with ENOATTR.
+int setAttribute(const char* path, const char* name, const char* value, size_t size) {
+#if defined(__APPLE__)
+    return setxattr(path, name, value, size, 0, 0);
+#else
+    return setxattr(path, name, value, size, 0);
+#endif
+}
+
+ssize_t getAttribute(const char* path, const char* name, char* value, size_t size) {
+#if defined(__APPLE__)
+    return getxattr(path, name, value, size, 0, 0);
+#else
+    return getxattr(path, name, value, size);
+#endif
+}
+
+#if defined(__APPLE__)
+constexpr int noAttribute = ENOATTR;
+#else
+constexpr int noAttribute = ENODATA;
+#endif
 
 } // namespace
 
@@ -23,16 +54,16 @@ const char* XattrExtensionFlag::attributeName() {
 
 void XattrExtensionFlag::set(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    if (setxattr(native.constData(), attributeName(), "1", 1, 0) != 0)
+    if (setAttribute(native.constData(), attributeName(), "1", 1) != 0)
         throwSystemError(errno);
 }
 
 std::optional<bool> XattrExtensionFlag::read(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     char value[8] = {};
-    const ssize_t size = getxattr(native.constData(), attributeName(), value, sizeof value);
+    const ssize_t size = getAttribute(native.constData(), attributeName(), value, sizeof value);
     if (size < 0) {
-        if (errno == ENODATA)
+        if (errno == noAttribute)
             return std::nullopt;
         throwSystemError(errno);
     }

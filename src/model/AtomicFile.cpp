@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "DiskSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,7 @@ bool syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = syncFolderToDisk(fd);
     const int failure = errno;
     ::close(fd);
     errno = failure;
@@ -66,8 +68,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     if (fd < 0)
         return fail();
     copyMode(fd, targetName);
-    // fdatasync also flushes the size, which is all the metadata a reader of the data needs.
-    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const bool written = writeAll(fd, data) && syncFileToDisk(fd);
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written)

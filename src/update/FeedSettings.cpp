@@ -3,6 +3,7 @@
 #include "UpdateBuildSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -11,11 +12,29 @@ namespace pelorin::update {
 namespace {
 
 bool relaunchProgram(const QString& program) {
-    if (!QProcess::startDetached(program, QCoreApplication::arguments().mid(1)))
+#if defined(__APPLE__)
+    // A bundle is started as an application (by Launch Services), a second instance of it
+    // while this one quits.
+    const bool started = QProcess::startDetached(
+        QStringLiteral("/usr/bin/open"),
+        QStringList{QStringLiteral("-n"), program, QStringLiteral("--args")} +
+            QCoreApplication::arguments().mid(1));
+#else
+    const bool started = QProcess::startDetached(program, QCoreApplication::arguments().mid(1));
+#endif
+    if (!started)
         return false;
     QCoreApplication::quit();
     return true;
 }
+
+#if defined(__APPLE__)
+// Beside queue.json in ~/Library/Application Support/Pelorin: ~/Library/Preferences, Qt's
+// configuration folder there, belongs to the system's own preference files.
+constexpr auto settingsLocation = QStandardPaths::GenericDataLocation;
+#else
+constexpr auto settingsLocation = QStandardPaths::GenericConfigLocation;
+#endif
 
 } // namespace
 
@@ -26,9 +45,16 @@ FeedSettings FeedSettings::fromBuild() {
     settings.publicKey = QStringLiteral(PELORIN_UPDATE_PUBLIC_KEY);
     settings.version = QStringLiteral(PELORIN_VERSION);
     settings.program = QCoreApplication::applicationFilePath();
+#if defined(__APPLE__)
+    // The program runs from Pelorin.app/Contents/MacOS: updates replace the whole bundle.
+    const QString bundle = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../..");
+    if (bundle.endsWith(QStringLiteral(".app"))) {
+        settings.bundle = bundle;
+        settings.codeCheck = platformCodeCheck(QStringLiteral(PELORIN_UPDATE_CODE_REQUIREMENT));
+    }
+#endif
     settings.settingsFile =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/Pelorin/updates.ini");
+        QStandardPaths::writableLocation(settingsLocation) + QStringLiteral("/Pelorin/updates.ini");
     settings.relaunch = relaunchProgram;
     settings.clock = &systemClock;
     return settings;

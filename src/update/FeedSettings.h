@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Clock.h"
+#include "CodeCheck.h"
 
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace pelorin::update {
 
@@ -19,6 +21,11 @@ struct FeedSettings {
     QString publicKey; // Ed25519 public key, base64; signs the feed and every update file
     QString version;   // the running program's version, dotted numbers
     QString program;   // the installed program file; the update is staged next to it
+    // The installed application bundle (a folder ending in ".app") when updates replace a
+    // whole bundle: each release is then an archive of the bundle, staged next to it, and
+    // installed once `codeCheck` accepts it. Empty: the release is the program file itself.
+    QString bundle;
+    std::shared_ptr<const CodeCheck> codeCheck;
     QString settingsFile;
     // Starts the installed program anew and ends this one; false when it could not start.
     std::function<bool(const QString& program)> relaunch;

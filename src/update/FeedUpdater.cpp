@@ -51,7 +51,9 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
     , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
-    , installer_(settings_.program) {
+    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle) {
+    if (!settings_.bundle.isEmpty())
+        bundle_.emplace(settings_.bundle, settings_.codeCheck);
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
@@ -255,7 +257,7 @@ void FeedUpdater::install(Staged staged) {
         return;
     }
     try {
-        installer_.replace(staged.file);
+        replaceInstalled(staged.file);
     } catch (const DomainError& error) {
         installer_.discard(staged.file);
         fail(error, true);
@@ -284,11 +286,22 @@ void FeedUpdater::installPendingUpdate() {
     try {
         checkNewer(staged.item);
         verifyUpdateFile(staged.file.file->handle(), staged.file.path, staged.item, publicKey_);
-        installer_.replace(staged.file);
+        replaceInstalled(staged.file);
     } catch (const DomainError&) {
         // The program is quitting: nobody to tell, and nothing is installed.
         installer_.discard(staged.file);
     }
+}
+
+// In bundle mode the staged file is an archive, unpacked from the very descriptor that was
+// verified and no longer needed once it is installed.
+void FeedUpdater::replaceInstalled(StagingFile& staged) {
+    if (!bundle_) {
+        installer_.replace(staged);
+        return;
+    }
+    bundle_->replace(staged.file->handle(), staged.path);
+    installer_.discard(staged);
 }
 
 void FeedUpdater::fail(const DomainError& error, bool show) {

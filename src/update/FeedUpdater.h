@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BundleInstaller.h"
 #include "FeedSettings.h"
 #include "Fetch.h"
 #include "Installer.h"
@@ -66,6 +67,7 @@ private:
     void download(const UpdateItem& item);
     void downloaded(const UpdateItem& item);
     void install(Staged staged);
+    void replaceInstalled(StagingFile& staged);
     void fail(const DomainError& error, bool show);
     void setSession(bool value);
     void recordCheck();
@@ -79,7 +81,8 @@ private:
     UpdatePrompts& prompts_;
     QSettings store_;
     Fetcher fetcher_;
-    Installer installer_;
+    Installer installer_;                   // stages next to the program or the bundle
+    std::optional<BundleInstaller> bundle_; // in bundle mode, installs the staged archive
     QTimer daily_;
 
     QUrl feed_;

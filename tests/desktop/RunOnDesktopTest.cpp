@@ -211,4 +211,33 @@ TEST_F(RunWithoutABus, TheRunGoesOnAndTheLogSaysSo) {
     std::cout << "[   NOTE   ] without a bus: " << log.lines().join(" | ").toStdString() << "\n";
 }
 
+// Counts when it is asked to get ready for a notice: the Mac's asks the user's permission then.
+class PreparedNotifier final : public RunNotifier {
+public:
+    explicit PreparedNotifier(int& prepared)
+        : prepared_(prepared) {}
+    void prepare() override { ++prepared_; }
+    void post(const QString&, const QString&, std::function<void()>) override {}
+
+private:
+    int& prepared_;
+};
+
+TEST_F(RunWithoutABus, NoticesArePreparedWhenARunBeginsNeverAtStartUp) {
+    int prepared = 0;
+    DesktopPorts ports = DesktopPorts::none();
+    ports.notifier = std::make_unique<PreparedNotifier>(prepared);
+    RunObserver observer(*model.get(), std::move(ports), {});
+    const QStringList ids = addItems(2);
+    load();
+    for (const QString& id : ids)
+        model->select(id, true);
+    EXPECT_EQ(prepared, 0) << "nothing is asked before a run";
+
+    model->start();
+    EXPECT_TRUE(eventually([&] { return prepared == 1; }));
+    runToEnd();
+    EXPECT_EQ(prepared, 1);
+}
+
 } // namespace

@@ -1,0 +1,83 @@
+#include "BundleInstaller.h"
+
+#include "ExchangeEntries.h"
+#include "FeedErrors.h"
+#include "StagingFolder.h"
+#include "UnpackArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace pelorin::update {
+
+namespace {
+
+DomainError installError(const QString& what, int error) {
+    return feedError(FeedErrorCode::installation,
+                     what + "（" + QString::fromLocal8Bit(std::strerror(error)) + "）");
+}
+
+bool isFolder(int parent, const QByteArray& name) {
+    struct stat status {};
+    return ::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(status.st_mode);
+}
+
+// The one bundle the archive holds, a real folder whose name ends in ".app".
+QByteArray unpackedBundle(const StagingFolder& staging) {
+    const QStringList entries = staging.entries();
+    if (entries.size() != 1 || !entries.front().endsWith(QStringLiteral(".app")) ||
+        !isFolder(staging.fd(), QFile::encodeName(entries.front())))
+        throw feedError(FeedErrorCode::verification,
+                        QStringLiteral("更新ファイルにアプリケーションがありません。"));
+    return QFile::encodeName(entries.front());
+}
+
+} // namespace
+
+BundleInstaller::BundleInstaller(QString bundle, std::shared_ptr<const CodeCheck> check)
+    : BundleInstaller(std::move(bundle), std::move(check), exchangeEntries) {}
+
+BundleInstaller::BundleInstaller(QString bundle, std::shared_ptr<const CodeCheck> check,
+                                 Exchange exchange)
+    : bundle_(QFileInfo(bundle).absoluteFilePath())
+    , check_(std::move(check))
+    , exchange_(std::move(exchange)) {}
+
+void BundleInstaller::replace(int archive, const QString& shown) const {
+    const QFileInfo installed(bundle_);
+    const QString cannotApply = QStringLiteral("更新を適用できません：") + bundle_;
+    const QByteArray name = QFile::encodeName(installed.fileName());
+    const Descriptor parent(::open(QFile::encodeName(installed.absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent)
+        throw installError(cannotApply, errno);
+    if (!isFolder(parent.get(), name))
+        throw feedError(FeedErrorCode::installation, cannotApply);
+
+    const StagingFolder staging(parent.get(), installed.absolutePath(), installed.fileName());
+    unpackArchive(archive, shown, staging.fd());
+    staging.verify();
+    const QByteArray unpacked = unpackedBundle(staging);
+    if (!check_)
+        throw feedError(FeedErrorCode::verification, codeCheckFailure() + bundle_);
+    check_->check(staging.path() + "/" + QFile::decodeName(unpacked));
+    staging.verify();
+
+    if (exchange_(staging.fd(), unpacked.constData(), parent.get(), name.constData()) != 0)
+        throw installError(cannotApply, errno);
+    // The new bundle is in place and the old one in the staging folder. Only once both
+    // folders' entries are on disk is the old one gone for good; otherwise it goes back.
+    if (::fsync(parent.get()) != 0 || ::fsync(staging.fd()) != 0) {
+        const int error = errno;
+        exchange_(parent.get(), name.constData(), staging.fd(), unpacked.constData());
+        throw installError(cannotApply, error);
+    }
+    // Leaving scope removes the staging folder with the old bundle in it.
+}
+
+} // namespace pelorin::update
