@@ -148,8 +148,9 @@ protected:
         const std::vector<Heard> after = reader->read();
         EXPECT_EQ(table(after, expected), table(before, expected));
         for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-            if (row(before[i]))
+            if (row(before[i])) {
                 EXPECT_EQ(line(after[i]), line(before[i]));
+            }
         std::printf("%d disabled controls pressed\n", disabled);
     }
 
@@ -174,8 +175,9 @@ protected:
             EXPECT_EQ(h.actions.join(u','), rowsEnabled ? toggle : QString());
             EXPECT_TRUE(h.description.startsWith(h.name.mid(3) + u'、')) << line(h).toStdString();
         }
-        if (std::string(state) != "empty")
+        if (std::string(state) != "empty") {
             EXPECT_GE(rows, 5);
+        }
         pressDisabled(heard, expected);
         return heard;
     }
