@@ -28,10 +28,9 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder, Q
 }
 
 QueueModel::~QueueModel() {
-    // Joined first, while the model can still take (and drop) what the call under way returns.
+    // Joined first, while the model can still take (and drop) what the call under way returns;
+    // the calls queued behind it never run.
     driverThread_.reset();
-    // A load still reading Sportscode must not outlive the platform it reads through.
-    loadTask_.waitForFinished();
 }
 
 QString QueueModel::defaultFolder() {
@@ -245,6 +244,13 @@ void QueueModel::setRunning(bool v) {
     running_ = v;
     emit runningChanged();
     emit derivedChanged();
+}
+
+void QueueModel::setRunEnd(RunEnd v) {
+    if (runEnd_ == v)
+        return;
+    runEnd_ = v;
+    emit runEndChanged();
 }
 
 void QueueModel::setStopAfterCurrent(bool v) {

@@ -11,7 +11,7 @@ using Load = RunFixture;
 TEST_F(Load, ReadsTheTableMergesAndSaves) {
     addItems(42);
     QSignalSpy loading(model.get(), &QueueModel::loadingChanged);
-    model->load();
+    model.get()->load(); // the load is a driver call: `->` would wait for it
     EXPECT_TRUE(model->loading());
     EXPECT_EQ(model->message(), u"Sportscodeから映像・プレイリストの一覧を読み込んでいます…"_qs);
     load();
