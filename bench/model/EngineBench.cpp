@@ -136,7 +136,7 @@ void BM_BulkOperations10000(benchmark::State& state) {
     state.counters["start_longest_gap_ms"] = gap;
     if (!model.running())
         state.SkipWithError("the run did not start");
-    model.halt(u"ユーザー操作により停止。"_qs);
+    model.stop();
 }
 BENCHMARK(BM_BulkOperations10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -189,7 +189,7 @@ struct SlowRun {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QElapsedTimer stop;
         stop.start();
-        model->halt(u"ユーザー操作により停止。"_qs);
+        model->stop();
         if (model->running())
             return -1;
         return double(stop.nsecsElapsed()) / 1e6;

@@ -1,7 +1,9 @@
+#include "CommandLine.h"
 #include "Engine.h"
 #include "Integration.h"
 #include "Program.h"
 #include "ProgramVersion.h"
+#include "StartFailure.h"
 #include "Unicode.h"
 #include "atspi/AtSpiPlatform.h"
 
@@ -21,11 +23,21 @@ bool inProcess(const QStringList& arguments) {
            qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process");
 }
 
+const QString usage = QStringLiteral(
+    "pelorin [--in-process]\n"
+    "  --in-process   the simulated Sportscode with its demo library, in this process\n"
+    "                 (also PELORIN_SPORTSCODE=in-process)\n"
+    "  --version      print the version and exit\n"
+    "  --help         print this text and exit\n");
+
 } // namespace
 
 // By default the program drives Sportscode (on Linux: the simulated one, a program of its own)
 // through the desktop's accessibility bus; the in-process simulator runs on the real clock.
 int main(int argc, char** argv) {
+    if (const auto answered =
+            pelorin::answerCommandLine(argc, argv, QStringLiteral("pelorin"), usage, stdout))
+        return *answered;
     try {
         pelorin::requireUnicodeServices();
     } catch (const std::exception& e) {
@@ -39,10 +51,17 @@ int main(int argc, char** argv) {
     pelorin::prepareStyle();
 
     // One program per data folder: a second start raises the first one's window and leaves.
+    using Claim = pelorin::desktop::SingleInstance::Claim;
     pelorin::desktop::SingleInstance instance(pelorin::QueueModel::defaultFolder());
-    if (!instance.claim()) {
+    switch (instance.claim()) {
+    case Claim::mine:
+        break;
+    case Claim::another:
         instance.raiseRunning();
         return 0;
+    case Claim::failed:
+        pelorin::reportStartFailure(pelorin::dataFolderUnusable + instance.failure());
+        return 1;
     }
 
     const pelorin::SystemClock clock;

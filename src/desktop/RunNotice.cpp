@@ -1,16 +1,15 @@
 #include "RunNotice.h"
 
-#include "QueueTexts.h"
-
 namespace pelorin::desktop {
 
-RunNotice RunNotice::after(const QString& message, int saved) {
+RunNotice RunNotice::after(QueueModel::RunEnd end, const QString& message, int saved) {
+    using End = QueueModel::RunEnd;
     const QString count = QStringLiteral("この実行で%1件を保存しました。").arg(saved);
-    if (message == texts::allFinished)
+    if (end == End::done)
         return {QStringLiteral("ダウンロードが完了しました"), count};
-    QString title = QStringLiteral("ダウンロードを停止しました");
-    if (message != texts::stoppedAfterCurrent && !message.startsWith(texts::userStop))
-        title = QStringLiteral("ダウンロードが止まりました（要確認）");
+    const QString title = end == End::stoppedAfterCurrent || end == End::stoppedByUser
+                              ? QStringLiteral("ダウンロードを停止しました")
+                              : QStringLiteral("ダウンロードが止まりました（要確認）");
     return {title, count + QLatin1Char('\n') + message};
 }
 

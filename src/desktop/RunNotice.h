@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueueModel.h"
+
 #include <QString>
 
 namespace pelorin::desktop {
@@ -10,8 +12,8 @@ struct RunNotice {
     QString title;
     QString body;
 
-    // `message` is the model's message once the run has ended.
-    static RunNotice after(const QString& message, int saved);
+    // `end` and `message` are the model's once the run has ended.
+    static RunNotice after(QueueModel::RunEnd end, const QString& message, int saved);
 };
 
 } // namespace pelorin::desktop

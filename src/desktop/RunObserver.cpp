@@ -78,7 +78,7 @@ void RunObserver::notify() {
     walk();
     if (window_.active && window_.active())
         return;
-    const RunNotice notice = RunNotice::after(model_->message(), saved_);
+    const RunNotice notice = RunNotice::after(model_->runEnd(), model_->message(), saved_);
     ports_.notifier->post(notice.title, notice.body, window_.raise);
 }
 

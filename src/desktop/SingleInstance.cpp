@@ -5,9 +5,13 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QtGlobal>
+#include <cerrno>
+#include <filesystem>
 
 namespace pelorin::desktop {
 
@@ -32,16 +36,28 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     , lockPath_(QDir(folder).filePath(QStringLiteral("pelorin.lock")))
     , serverName_(serverNameFor(folder))
     , lock_(lockPath_) {
-    QDir().mkpath(folder);
+    std::error_code created;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), created);
+    if (created)
+        folderError_ = folder + QStringLiteral("：") + QString::fromLocal8Bit(created.message());
     // Only a holder that is gone makes the lock stale, never its age: a program may run for days.
     lock_.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim() {
-    if (!lock_.tryLock(0))
-        return false;
+SingleInstance::Claim SingleInstance::claim() {
+    errno = 0;
+    if (!lock_.tryLock(0)) {
+        // The lock reports only a kind; the system's words are those of its failed open.
+        const int error = errno;
+        if (lock_.error() == QLockFile::LockFailedError)
+            return Claim::another;
+        failure_ = !folderError_.isEmpty() ? folderError_
+                   : error != 0 ? lockPath_ + QStringLiteral("：") + qt_error_string(error)
+                                : lockPath_;
+        return Claim::failed;
+    }
     // Holding the lock, any socket left under our name belongs to an instance that is gone.
     QLocalServer::removeServer(serverName_);
     server_ = std::make_unique<QLocalServer>();
@@ -50,7 +66,7 @@ bool SingleInstance::claim() {
     if (!server_->listen(serverName_))
         qCWarning(lcDesktop).noquote()
             << "A later start cannot reach this one:" << server_->errorString();
-    return true;
+    return Claim::mine;
 }
 
 bool SingleInstance::raiseRunning() {

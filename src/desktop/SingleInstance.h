@@ -21,8 +21,14 @@ public:
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the one instance; false when another one holds the lock.
-    bool claim();
+    enum class Claim {
+        mine,    // this process is now the one instance
+        another, // a living instance holds the lock
+        failed,  // the lock cannot be taken at all (see failure())
+    };
+    Claim claim();
+    // Why the lock could not be taken, after Claim::failed: the folder and the system's words.
+    QString failure() const { return failure_; }
     // Asks the running instance to raise its window; false when it did not answer.
     bool raiseRunning();
     // What the instance does when a later start asks it to raise its window. A request that
@@ -37,6 +43,8 @@ private:
 
     QString lockPath_;
     QString serverName_;
+    QString folderError_;
+    QString failure_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
     std::function<void()> raise_;

@@ -3,20 +3,60 @@
 namespace pelorin {
 
 DriverThread::DriverThread()
-    : context_(new QObject) {
-    thread_.setObjectName(QStringLiteral("driver"));
-    context_->moveToThread(&thread_);
-    thread_.start();
+    : thread_(QThread::create([this] { serve(); })) {
+    thread_->setObjectName(QStringLiteral("driver"));
+    thread_->start();
 }
 
 DriverThread::~DriverThread() {
-    thread_.quit();
-    thread_.wait();
-    delete context_;
+    stop();
+    thread_->wait();
+    delete thread_;
 }
 
 void DriverThread::post(std::function<void()> work) {
-    QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        queue_.push_back(std::move(work));
+    }
+    wake_.notify_one();
+}
+
+int DriverThread::dropQueued() {
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        dropped.swap(queue_);
+    }
+    // Destroyed outside the lock: a call's captures may take their time to let go.
+    return int(dropped.size());
+}
+
+void DriverThread::stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(queue_);
+    }
+    wake_.notify_one();
+}
+
+void DriverThread::serve() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return; // stopping, nothing left
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        work();
+    }
 }
 
 } // namespace pelorin

@@ -1,26 +1,40 @@
 #pragma once
 
 #include <QThread>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 namespace pelorin {
 
-// The one thread on which a run's driver calls execute, one at a time, in the order posted.
-// Accessibility requests block for up to their time-out, so they never run on the main thread.
+// The one thread on which the model's driver calls execute, one at a time, in the order
+// posted. Accessibility requests block for up to their time-out, so they never run on the
+// main thread.
 class DriverThread {
 public:
     DriverThread();
-    // Joins the thread: waits for the call under way, which ends within its time-out; calls
-    // posted behind it are dropped unrun.
+    // Drops the calls waiting behind the current one, waits for that one (it ends within its
+    // time-out) and joins the thread.
     ~DriverThread();
     DriverThread(const DriverThread&) = delete;
     DriverThread& operator=(const DriverThread&) = delete;
 
     void post(std::function<void()> work);
+    // Drops the calls that have not begun (the one under way runs to its end); how many.
+    int dropQueued();
+    // Drops what is queued and ends the thread after the call under way; later posts are
+    // dropped. The destructor begins with it.
+    void stop();
 
 private:
-    QThread thread_;
-    QObject* context_; // lives on thread_; the target of posted calls
+    void serve();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    QThread* thread_;
 };
 
 } // namespace pelorin

@@ -3,14 +3,13 @@
 #include "TextRules.h"
 
 #include <QHash>
-#include <QPointer>
-#include <QThread>
-#include <QtConcurrent>
 
 namespace pelorin {
 
+// The permission request is a platform call like any other: on the driver thread.
 void QueueModel::allow() {
-    driver_.requestPermission();
+    call([](const SCUI& d) { d.requestPermission(); }, [] {}, [](const QString&) {},
+         Ticks::allowed);
 }
 
 void QueueModel::load() {
@@ -19,38 +18,14 @@ void QueueModel::load() {
     setLoading(true);
     setLoaded(false);
     setMessage(texts::loadingMessage);
-
-    // The snapshot walks Sportscode's whole tree: off the main thread, result handed back
-    // through the event loop. The model's QPointer drops the result if the model is gone.
-    QPointer<QueueModel> self(this);
-    const SCUI driver = driver_;
-    loadTask_ = QtConcurrent::run([self, driver] {
-        QThread::currentThread()->setPriority(QThread::HighPriority);
-        LoadOutcome outcome;
-        try {
-            outcome.snapshot = driver.snapshot();
-        } catch (const Error& e) {
-            outcome.error = e.description();
-        } catch (const std::exception& e) {
-            outcome.error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, outcome] {
-                if (self)
-                    self->applyLoad(outcome);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void QueueModel::applyLoad(const LoadOutcome& outcome) {
-    if (outcome.snapshot) {
-        applySnapshot(*outcome.snapshot);
-        return;
-    }
-    setMessage(outcome.error);
-    setLoading(false);
+    // The snapshot walks Sportscode's whole tree on the driver thread.
+    call([](const SCUI& d) { return d.snapshot(); },
+         [this](const SCUI::Snapshot& snapshot) { applySnapshot(snapshot); },
+         [this](const QString& error) {
+             setMessage(error);
+             setLoading(false);
+         },
+         Ticks::allowed);
 }
 
 void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {

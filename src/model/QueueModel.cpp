@@ -35,10 +35,9 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
 }
 
 QueueModel::~QueueModel() {
-    // Joined first, while the model can still take (and drop) what the call under way returns.
+    // Joined first, while the model can still take (and drop) what the call under way returns;
+    // the calls queued behind it never run.
     driverThread_.reset();
-    // A load still reading Sportscode must not outlive the platform it reads through.
-    loadTask_.waitForFinished();
     // Last, so that nothing hands over a list behind it; its outcome is dropped with the model.
     writer_.reset();
 }
@@ -266,6 +265,13 @@ void QueueModel::setRunning(bool v) {
     running_ = v;
     emit runningChanged();
     emit derivedChanged();
+}
+
+void QueueModel::setRunEnd(RunEnd v) {
+    if (runEnd_ == v)
+        return;
+    runEnd_ = v;
+    emit runEndChanged();
 }
 
 void QueueModel::setStopAfterCurrent(bool v) {

@@ -9,7 +9,6 @@
 #include "SCUI.h"
 #include "TextRules.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QLocale>
 #include <QObject>
@@ -35,6 +34,7 @@ class QueueModel : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(RunEnd runEnd READ runEnd NOTIFY runEndChanged)
     Q_PROPERTY(bool stopAfterCurrent READ stopAfterCurrent WRITE setStopAfterCurrent NOTIFY
                    stopAfterCurrentChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
@@ -53,6 +53,10 @@ class QueueModel : public QObject {
 public:
     static constexpr int tickIntervalMs = 1500;
 
+    // How the last run ended: `none` before the first one ends and while one is under way.
+    enum class RunEnd { none, done, stoppedAfterCurrent, stoppedByUser, stoppedByFault };
+    Q_ENUM(RunEnd)
+
     // `folder` holds queue.json; by default "Pelorin" in the per-user application data folder.
     // `write` saves the list's bytes there (tests slow it down or watch it).
     QueueModel(SCUI driver, const Clock& clock, const QString& folder = defaultFolder(),
@@ -69,6 +73,7 @@ public:
     QString message() const { return message_; }
     QString query() const { return query_; }
     bool running() const { return running_; }
+    RunEnd runEnd() const { return runEnd_; }
     bool stopAfterCurrent() const { return stopAfterCurrent_; }
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
@@ -77,8 +82,8 @@ public:
     bool loaded() const { return loaded_; }
     bool loading() const { return loading_; }
     bool starting() const { return starting_; }
-    // Driver calls posted and not yet come back (dropped ones included); for tests that wait
-    // for the driver thread to fall quiet.
+    // Driver calls posted and neither come back nor dropped; for tests that wait for the
+    // driver thread to fall quiet.
     int pendingDriverCalls() const { return pendingCalls_; }
 
     void setQuery(const QString& query);
@@ -100,7 +105,10 @@ public:
     Q_INVOKABLE void selectVisible(bool selected);
     void status(const QString& id, const QString& status);
     Q_INVOKABLE void start();
-    Q_INVOKABLE void halt(const QString& reason);
+    // The user's stop.
+    Q_INVOKABLE void stop();
+    // A stop for `reason`: something went wrong.
+    void halt(const QString& reason);
     void next();
     void tick();
     // Hands the list to the writer's thread and returns at once.
@@ -115,6 +123,7 @@ signals:
     void messageChanged();
     void queryChanged();
     void runningChanged();
+    void runEndChanged();
     void stopAfterCurrentChanged();
     void progressChanged();
     void activeTitleChanged();
@@ -152,6 +161,8 @@ private:
     void setTeam(const QString& v);
     void setMessage(const QString& v);
     void setRunning(bool v);
+    void setRunEnd(RunEnd v);
+    void halt(const QString& reason, RunEnd end);
     void setProgress(double v);
     void setActiveTitle(const QString& v);
     void setWarning(const QString& v);
@@ -168,9 +179,13 @@ private:
 
     using Fail = std::function<void(const QString& reason)>;
     using DriverWork = std::function<std::function<void()>(const SCUI&)>;
+    // A step of the run holds ticks back until it comes back; a load or the permission
+    // request does not.
+    enum class Ticks { held, allowed };
     // Runs `work` on the driver thread and hands its result to `then` back on this thread, or
     // its failure's text to `fail`; nothing comes back once a halt has intervened.
-    template <class Work, class Then> void call(Work work, Then then, Fail fail) {
+    template <class Work, class Then>
+    void call(Work work, Then then, Fail fail, Ticks ticks = Ticks::held) {
         callDriver(
             [work = std::move(work),
              then = std::move(then)](const SCUI& driver) -> std::function<void()> {
@@ -181,15 +196,10 @@ private:
                     return [then, result = work(driver)] { then(result); };
                 }
             },
-            std::move(fail));
+            std::move(fail), ticks);
     }
-    void callDriver(DriverWork work, Fail fail);
+    void callDriver(DriverWork work, Fail fail, Ticks ticks);
 
-    struct LoadOutcome {
-        std::optional<SCUI::Snapshot> snapshot;
-        QString error;
-    };
-    void applyLoad(const LoadOutcome& outcome);
     void applySnapshot(const SCUI::Snapshot& snapshot);
     void beginRun();
     void prepare(const QString& id, const Film& item);
@@ -210,6 +220,7 @@ private:
     QString message_;
     QString query_;
     bool running_ = false;
+    RunEnd runEnd_ = RunEnd::none;
     bool stopAfterCurrent_ = false;
     double progress_ = 0;
     QString activeTitle_;
@@ -247,7 +258,6 @@ private:
     // Each title folded for the search once, when the list changes.
     mutable QStringList foldedTitles_;
     mutable QLocale foldedLocale_;
-    QFuture<void> loadTask_;
 };
 
 } // namespace pelorin

@@ -44,6 +44,7 @@ void QueueModel::beginRun() {
         filmsEdited();
         persist();
     }
+    setRunEnd(RunEnd::none);
     setRunning(true);
     setStopAfterCurrent(false);
     startTimer();
@@ -53,6 +54,7 @@ void QueueModel::beginRun() {
 void QueueModel::next() {
     if (stopAfterCurrent_ || queue_.isEmpty()) {
         stopTimer();
+        setRunEnd(stopAfterCurrent_ ? RunEnd::stoppedAfterCurrent : RunEnd::done);
         setRunning(false);
         current_.reset();
         setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : texts::allFinished);
@@ -105,14 +107,27 @@ void QueueModel::prepare(const QString& id, const Film& item) {
     lastProgress_ = -1.0;
 }
 
-// Takes effect at once, also while a driver call is under way: that call cannot be
-// cancelled, but its result is dropped when it comes back.
+void QueueModel::stop() {
+    halt(texts::userStop, RunEnd::stoppedByUser);
+}
+
 void QueueModel::halt(const QString& reason) {
+    halt(reason, RunEnd::stoppedByFault);
+}
+
+// Takes effect at once, also while a driver call is under way: that call cannot be
+// cancelled, but its result is dropped when it comes back, and the calls queued behind it
+// never run.
+void QueueModel::halt(const QString& reason, RunEnd end) {
     const Batch batch(*this);
     ++generation_;
+    pendingCalls_ -= driverThread_->dropQueued();
     busy_ = false;
     setStarting(false);
+    if (loading_) // its result will be dropped
+        setLoading(false);
     stopTimer();
+    setRunEnd(end);
     setRunning(false);
     if (current_)
         status(*current_, status::needsCheck);
@@ -148,11 +163,12 @@ void QueueModel::queueTick() {
         Qt::QueuedConnection);
 }
 
-void QueueModel::callDriver(DriverWork work, Fail fail) {
-    busy_ = true;
+void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
+    if (ticks == Ticks::held)
+        busy_ = true;
     ++pendingCalls_;
     driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
-                         generation = generation_.load()]() mutable {
+                         generation = generation_.load(), ticks]() mutable {
         std::function<void()> apply;
         std::optional<QString> failure;
         try {
@@ -166,12 +182,13 @@ void QueueModel::callDriver(DriverWork work, Fail fail) {
         // a result still queued when the model goes is discarded with it.
         QMetaObject::invokeMethod(
             this,
-            [this, generation, apply = std::move(apply), fail = std::move(fail),
+            [this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
              failure = std::move(failure)] {
                 --pendingCalls_;
                 if (generation != generation_)
-                    return; // the run was halted meanwhile: the late result is dropped
-                busy_ = false;
+                    return; // a halt came meanwhile: the late result is dropped
+                if (ticks == Ticks::held)
+                    busy_ = false;
                 const Batch batch(*this);
                 try {
                     if (failure)

@@ -103,7 +103,9 @@ QString usage() {
         "  --fault        stallAt, failAt, alertAt, closeAt (fractions); sheetDelay, openDelay,\n"
         "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
         "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
-        "                 alertText (texts); selection=normal|refused|anotherRow|twoRows|noRow\n");
+        "                 alertText (texts); selection=normal|refused|anotherRow|twoRows|noRow\n"
+        "  --version      print the version and exit\n"
+        "  --help         print this text and exit\n");
 }
 
 std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& error) {

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "SimOptions.h"
 #include "SimView.h"
 #include "SlowAnswers.h"
@@ -11,6 +12,9 @@
 // bus (whatever the desktop's switch says), under the application name that the bundle
 // identifier maps to, so that the driver finds it as it would find the real one.
 int main(int argc, char** argv) {
+    if (const auto answered = pelorin::answerCommandLine(
+            argc, argv, QStringLiteral("sportscode-sim"), simapp::usage(), stdout))
+        return *answered;
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(sim::bundleID);

@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void select(const QString& id, bool selected);
     Q_INVOKABLE void selectVisible(bool selected);
     Q_INVOKABLE void start() { calls << QStringLiteral("start"); }
-    Q_INVOKABLE void halt(const QString& reason) { calls << QStringLiteral("halt ") + reason; }
+    Q_INVOKABLE void stop() { calls << QStringLiteral("stop"); }
 
 signals:
     void changed();

@@ -65,7 +65,7 @@ TEST_F(RunPanel, StopButtonsAskTheModel) {
     EXPECT_TRUE(enabled("haltButton"));
 
     QMetaObject::invokeMethod(item("haltButton"), "clicked");
-    EXPECT_EQ(queue.calls, QStringList{"halt ユーザー操作により停止。"});
+    EXPECT_EQ(queue.calls, QStringList{"stop"});
 }
 
 TEST_F(RunPanel, PercentageTruncatesTowardZero) {

@@ -77,6 +77,7 @@ struct RunEnd {
     int saved;
     QString title;
     bool withMessage;
+    pelorin::QueueModel::RunEnd value;
 };
 
 class Ends : public RunOnDesktop, public ::testing::WithParamInterface<RunEnd> {
@@ -84,7 +85,7 @@ public:
     void stopAfterCurrent() { model->setStopAfterCurrent(true); }
     void userStopDuringItemTwo() {
         ASSERT_TRUE(tickUntil([&] { return model->activeTitle() == "Match 2"; }));
-        model->halt(u"ユーザー操作により停止。"_qs);
+        model->stop();
     }
     void removeItem(const QString& id) { app.removeItem(id); }
 };
@@ -114,6 +115,7 @@ TEST_P(Ends, AwakeWhileRunningThenOneNoticeAndTheLauncherCleared) {
     EXPECT_TRUE(eventually([&] { return login1->held() == 0; }));
     EXPECT_EQ(login1->calls, 1);
     EXPECT_TRUE(launcherCleared());
+    EXPECT_EQ(model->runEnd(), end.value);
     const Notice& notice = notifications->notices[0];
     EXPECT_EQ(notice.summary, end.title);
     QString body = QStringLiteral("この実行で%1件を保存しました。").arg(end.saved);
@@ -130,19 +132,21 @@ TEST_P(Ends, AwakeWhileRunningThenOneNoticeAndTheLauncherCleared) {
 const QString stopped = QStringLiteral("ダウンロードを停止しました");
 
 const RunEnd ends[] = {
-    {"AllDone", {}, {}, 3, "ダウンロードが完了しました", false},
+    {"AllDone", {}, {}, 3, "ダウンロードが完了しました", false, QueueModel::RunEnd::done},
     {"StopAfterCurrent",
      {},
      [](RunOnDesktop& run) { static_cast<Ends&>(run).stopAfterCurrent(); },
      1,
      stopped,
-     true},
+     true,
+     QueueModel::RunEnd::stoppedAfterCurrent},
     {"UserStop",
      {},
      [](RunOnDesktop& run) { static_cast<Ends&>(run).userStopDuringItemTwo(); },
      1,
      stopped,
-     true},
+     true,
+     QueueModel::RunEnd::stoppedByUser},
     {"Fault",
      [](RunOnDesktop& run, const QStringList& items) {
          static_cast<Ends&>(run).removeItem(items[1]);
@@ -150,7 +154,8 @@ const RunEnd ends[] = {
      {},
      1,
      "ダウンロードが止まりました（要確認）",
-     true},
+     true,
+     QueueModel::RunEnd::stoppedByFault},
 };
 
 std::string endName(const ::testing::TestParamInfo<RunEnd>& end) {

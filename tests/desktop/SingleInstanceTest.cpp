@@ -1,7 +1,17 @@
-#include "ProgramProcess.h"
+#include "SingleInstance.h"
 
+#include "AsOtherUser.h"
+#include "Printers.h"
+#include "ProgramProcess.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+
+using pelorin::desktop::SingleInstance;
 
 namespace {
 
@@ -40,6 +50,65 @@ TEST_F(TwoStarts, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {
     ProgramProcess next(program, home);
     EXPECT_TRUE(next.waitFor(firstFrame)) << next.output().toStdString();
     EXPECT_EQ(next.process().state(), QProcess::Running);
+}
+
+// Another instance is told apart from a folder where no lock can be taken at all.
+TEST(SingleInstanceClaim, TellsAnotherInstanceFromAnUnusableFolder) {
+    using Claim = SingleInstance::Claim;
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    const QString folder = dir.filePath("Pelorin");
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        Claim claim;
+        QString failure;
+    } cases[] = {
+        {"a free folder", [] {}, Claim::mine, ""},
+        {"a folder whose parent is a file", [&] { writeFile(dir.filePath("Pelorin"), "x"); },
+         Claim::failed, folder + u"：Not a directory"_qs},
+        {"a folder we may not write to",
+         [&] {
+             QDir().mkpath(folder);
+             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+         },
+         Claim::failed, folder + u"/pelorin.lock：Permission denied"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        c.prepare();
+        const AsOtherUser asUser;
+        SingleInstance instance(folder);
+        EXPECT_EQ(instance.claim(), c.claim);
+        EXPECT_EQ(instance.failure(), c.failure);
+    }
+}
+
+TEST(SingleInstanceClaim, ALivingHolderIsAnotherInstance) {
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::mine);
+    SingleInstance second(dir.path());
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::another);
+    EXPECT_EQ(second.failure(), "");
+}
+
+TEST_F(TwoStarts, AnUnusableDataFolderIsToldAndTheStartFails) {
+    writeFile(home.filePath("data"), "a file where the data folder should be");
+    ProgramProcess start(program, home);
+    ASSERT_TRUE(start.waitForExit());
+    EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.process().exitCode(), 1);
+    EXPECT_TRUE(start.output().contains(
+        u"pelorin: データフォルダーを使用できないため、Pelorinを起動できません："_qs +
+        home.filePath("data/Pelorin") + u"：Not a directory"_qs))
+        << start.output().toStdString();
+    EXPECT_FALSE(start.output().contains(firstFrame));
 }
 
 } // namespace

@@ -20,8 +20,6 @@ namespace {
 const QString queued = QStringLiteral("待機中");
 const QString finished = QStringLiteral("完了・拡張子非表示");
 const QString needsCheck = QStringLiteral("要確認");
-const QString haltSuffix =
-    QStringLiteral(" 自動操作を停止しました。Sportscode側の取得は自動キャンセルしません。");
 
 // One randomized run: a random library and ticks, faults set up front and injected at random
 // moments, then the invariants that must hold however the run ended.
@@ -41,7 +39,8 @@ public:
         o.started = !app_.downloadPresses().empty();
         for (const Film& f : model_->films())
             o.finished += f.status == finished;
-        o.halted = model_->message().endsWith(haltSuffix);
+        o.halted = model_->runEnd() == QueueModel::RunEnd::stoppedByUser ||
+                   model_->runEnd() == QueueModel::RunEnd::stoppedByFault;
         return o;
     }
 
@@ -52,7 +51,7 @@ public:
         setFaults();
         before_ = model_->films();
         model_->start();
-        if (!model_->running() && !model_->message().endsWith(haltSuffix))
+        if (!model_->running() && model_->runEnd() == QueueModel::RunEnd::none)
             return checkUnchangedByRefusedStart();
         for (int tick = 0; model_->running() && tick < 3000; ++tick) {
             if (tick == eventTick_)
@@ -181,7 +180,7 @@ private:
             model_->setStopAfterCurrent(true);
             break;
         case 8:
-            model_->halt(u"ユーザー操作により停止。"_qs);
+            model_->stop();
             break;
         default: {
             sim::Item changed = items.empty() ? sim::Item{} : items.front();

@@ -11,9 +11,11 @@ using Load = RunFixture;
 TEST_F(Load, ReadsTheTableMergesAndSaves) {
     addItems(42);
     QSignalSpy loading(model.get(), &QueueModel::loadingChanged);
-    model->load();
-    EXPECT_TRUE(model->loading());
-    EXPECT_EQ(model->message(), u"Sportscodeから映像・プレイリストの一覧を読み込んでいます…"_qs);
+    // The load is a driver call: `->` would wait for it to come back.
+    QueueModel& m = *model.get();
+    m.load();
+    EXPECT_TRUE(m.loading());
+    EXPECT_EQ(m.message(), u"Sportscodeから映像・プレイリストの一覧を読み込んでいます…"_qs);
     load();
     EXPECT_TRUE(model->loaded());
     EXPECT_EQ(model->team(), "Team A");

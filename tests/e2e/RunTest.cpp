@@ -40,6 +40,7 @@ TEST_F(Run, ThreeTickedItemsAreAllSavedWithTheirExtensionsHidden) {
 
     runToEnd();
     EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
     EXPECT_EQ(statuses(), QStringList(3, finished));
     EXPECT_EQ(model->selectedCount(), 0);
@@ -67,6 +68,7 @@ TEST_F(Run, StopAfterCurrentFinishesTheItemAndKeepsTheRestQueued) {
     model->setStopAfterCurrent(true);
     EXPECT_EQ(model->guidance(), u"現在の1件が終わったら停止します。"_qs);
     runToEnd();
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedAfterCurrent);
     EXPECT_EQ(model->message(),
               u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
     EXPECT_EQ(statuses(), (QStringList{finished, queued, queued}));
@@ -85,8 +87,9 @@ TEST_F(Run, TheUsersStopDuringItemTwo) {
     model->start();
     ASSERT_TRUE(tickUntil([&] { return model->activeTitle() == "Match 2"; }))
         << model->message().toStdString();
-    model->halt(u"ユーザー操作により停止。"_qs);
+    model->stop();
     EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByUser);
     EXPECT_EQ(statuses(), (QStringList{finished, needsCheck, queued}));
     EXPECT_TRUE(film(ids[1]).selected && film(ids[2]).selected);
     EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_qs));
@@ -95,6 +98,27 @@ TEST_F(Run, TheUsersStopDuringItemTwo) {
     const auto before = model->films();
     tickAfter(1.5);
     EXPECT_EQ(model->films(), before);
+}
+
+// Saving fails from the first item on (a folder stands where queue.json goes): the run still
+// ends as it would, the failure has its own line, and the next good save clears it.
+TEST_F(Run, AFailedSaveNeverStopsTheRunAndItsLineGoesWithTheNextGoodSave) {
+    prepare(2);
+    const QString list = model.get()->historyPath();
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(list + "/in-the-way"));
+    model->start();
+    runToEnd();
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
+    EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
+    EXPECT_EQ(statuses(), QStringList(2, finished));
+    EXPECT_EQ(model->saveError(),
+              u"一覧を保存できませんでした："_qs + list + u"：Is a directory"_qs);
+
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    model->select(ids[0], true);
+    EXPECT_EQ(model->saveError(), "");
+    EXPECT_EQ(saved(), model->films());
 }
 
 TEST_F(Run, StartIsRefusedWhenSportscodeIsNotReady) {
@@ -131,6 +155,7 @@ TEST_F(Run, StartIsRefusedWhileADownloadSheetIsOpen) {
     model->start();
     tickAfter(5);
     model->halt("x");
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByFault);
     model->start();
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->message(),

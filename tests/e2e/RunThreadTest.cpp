@@ -1,6 +1,8 @@
 #include "RunFixture.h"
 #include "SaveCounter.h"
+#include "ThreadRecordingPlatform.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <thread>
@@ -58,7 +60,7 @@ TEST_F(RunThread, AStopWhileACallHangsIsImmediateAndTheLateResultIsIgnored) {
 
     QueueModel& m = *model.get();
     EXPECT_EQ(m.pendingDriverCalls(), 1);
-    m.halt(userStop);
+    m.stop();
     EXPECT_FALSE(m.running());
     EXPECT_EQ(m.message(), halted(userStop));
     EXPECT_EQ(statuses(), (QStringList{needsCheck, queued}));
@@ -133,7 +135,7 @@ TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
     holdNextRead(sim::Part::TeamSwitcher, "AXValue");
     model.get()->start();
     waitUntilHeld();
-    model.get()->halt(userStop);
+    model.get()->stop();
     EXPECT_FALSE(model.get()->starting());
     release();
     settle(*model.get());
@@ -141,6 +143,46 @@ TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
     EXPECT_EQ(model->message(), halted(userStop));
     EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
     EXPECT_TRUE(app.downloadPresses().empty());
+}
+
+// Loads, the permission request and the run's steps all reach the platform from one thread,
+// the driver thread, and count in one pending count.
+TEST_F(RunThread, EveryPlatformRequestComesFromTheOneDriverThread) {
+    ids = addItems(2);
+    ThreadRecordingPlatform recorder(app.platform());
+    model.reset(std::make_unique<QueueModel>(SCUI(recorder), clock, data.path()));
+    const auto goneFirst = qScopeGuard([this] { model.reset(); });
+    QueueModel& m = *model.get();
+    m.load();
+    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    settle(m);
+    ASSERT_TRUE(m.loaded()) << m.message().toStdString();
+    m.allow();
+    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    settle(m);
+    m.select(ids[0], true);
+    model->start();
+    runToEnd();
+    EXPECT_EQ(statuses(), (QStringList{finished, u"未選択"_qs}));
+    const QSet<QThread*> threads = recorder.threads();
+    EXPECT_EQ(threads.size(), 1);
+    EXPECT_FALSE(threads.contains(QThread::currentThread()));
+}
+
+// A load's result that comes back after a halt is dropped like a run step's.
+TEST_F(RunThread, ALoadsResultAfterAHaltIsDropped) {
+    ids = addItems(2);
+    QueueModel& m = *model.get();
+    holdNextRead(sim::Part::TeamSwitcher, "AXValue");
+    m.load();
+    waitUntilHeld();
+    m.stop();
+    EXPECT_FALSE(m.loading());
+    release();
+    settle(m);
+    EXPECT_FALSE(m.loaded());
+    EXPECT_TRUE(m.films().isEmpty());
+    EXPECT_EQ(m.message(), halted(userStop));
 }
 
 // A bulk operation writes the list once, at its end, with what the per-item saves would

@@ -117,7 +117,7 @@ Rectangle {
                 objectName: "haltButton"
                 visible: panel.queue.running
                 text: "自動操作を停止"
-                onClicked: panel.queue.halt("ユーザー操作により停止。")
+                onClicked: panel.queue.stop()
             }
         }
     }
