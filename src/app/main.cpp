@@ -3,7 +3,13 @@
 #include "Program.h"
 #include "ProgramVersion.h"
 #include "Unicode.h"
+
+#ifdef __APPLE__
+#include "MacPlatform.h"
+#else
+#include "Sportscode.h"
 #include "atspi/AtSpiPlatform.h"
+#endif
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -14,17 +20,26 @@ Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 
 namespace {
 
-// The in-process simulator with its demo library instead of the desktop's accessibility bus:
-// `--in-process` or PELORIN_SPORTSCODE=in-process.
-bool inProcess(const QStringList& arguments) {
-    return arguments.contains(QStringLiteral("--in-process")) ||
-           qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process");
+#ifdef __APPLE__
+// On the Mac: Sportscode itself, through the system's accessibility interface.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock&) {
+    return std::make_unique<ax::MacPlatform>();
 }
+#else
+// On Linux: the simulated Sportscode, a program of its own reached over the desktop's
+// accessibility bus; or, with `--in-process` or PELORIN_SPORTSCODE=in-process, the simulator
+// with its demo library inside this process, on the real clock.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock) {
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(QStringLiteral("--in-process")) ||
+        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process"))
+        return sim::makeDemo(clock);
+    return std::make_unique<ax::AtSpiPlatform>();
+}
+#endif
 
 } // namespace
 
-// By default the program drives Sportscode (on Linux: the simulated one, a program of its own)
-// through the desktop's accessibility bus; the in-process simulator runs on the real clock.
 int main(int argc, char** argv) {
     try {
         pelorin::requireUnicodeServices();
@@ -46,12 +61,7 @@ int main(int argc, char** argv) {
     }
 
     const pelorin::SystemClock clock;
-    std::unique_ptr<pelorin::Program> program;
-    if (inProcess(QApplication::arguments()))
-        program = std::make_unique<pelorin::Program>(clock, sim::makeDemo(clock));
-    else
-        program = std::make_unique<pelorin::Program>(
-            clock, std::unique_ptr<ax::Platform>(std::make_unique<ax::AtSpiPlatform>()));
+    const auto program = std::make_unique<pelorin::Program>(clock, sportscodePlatform(clock));
     if (!program->show())
         return 1;
     pelorin::desktop::Integration desktop(program->model(), *program->window(), instance);

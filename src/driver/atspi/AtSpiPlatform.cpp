@@ -102,8 +102,30 @@ struct AtSpiPlatform::Facts {
 AtSpiPlatform::AtSpiPlatform() = default;
 AtSpiPlatform::~AtSpiPlatform() = default;
 
+namespace {
+
+// A handle's payload: the object's bus name and path, compared as a pair.
+struct ObjectPath final : ElementPayload {
+    explicit ObjectPath(Ref r)
+        : ref(std::move(r)) {}
+    bool equals(const ElementPayload& other) const override {
+        const Ref& that = static_cast<const ObjectPath&>(other).ref;
+        return ref.service == that.service && ref.path == that.path;
+    }
+    std::size_t hash() const override { return qHash(ref.service) ^ (qHash(ref.path) << 1); }
+    const Ref ref;
+};
+
+} // namespace
+
 Element AtSpiPlatform::elementOf(const Ref& ref) const {
-    return Element(this, 0, atspi::keyOf(ref));
+    return Element(this, std::make_shared<const ObjectPath>(ref));
+}
+
+// The object a handle of this platform names; a null reference for any other handle.
+Ref AtSpiPlatform::refOf(const Element& element) const {
+    const auto* path = element.payload<ObjectPath>(this);
+    return path ? path->ref : Ref{};
 }
 
 QString AtSpiPlatform::applicationName(const QString& bundleID) {
@@ -177,7 +199,7 @@ Element AtSpiPlatform::applicationElement(std::int32_t pid) {
     for (const Application& app : applications(false))
         if (app.pid == pid)
             return elementOf(app.ref);
-    return Element(this, 0);
+    return elementOf({});
 }
 
 // One time-out for every request: the driver sets the same on every application it reaches.
@@ -186,7 +208,7 @@ void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {
 }
 
 ErrorCode AtSpiPlatform::pid(const Element& element, std::int32_t& pid) {
-    const Ref ref = atspi::refOf(element.key());
+    const Ref ref = refOf(element);
     if (ref.isNull())
         return errorInvalidElement;
     const QDBusMessage reply =
@@ -250,7 +272,7 @@ Reading AtSpiPlatform::copyAttributeValue(const Element& element, const QString&
 std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& element,
                                                                 const QStringList& attributes) {
     std::vector<Reading> readings;
-    const Ref ref = atspi::refOf(element.key());
+    const Ref ref = refOf(element);
     if (ref.isNull() || element.owner() != this) {
         readings.assign(std::size_t(attributes.size()), failed(errorInvalidElement));
         return readings;
@@ -274,7 +296,7 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
         std::vector<Ref> refs;
         std::vector<QDBusMessage> requests;
         for (std::size_t i = first; i < last; ++i) {
-            refs.push_back(elements[i].owner() == this ? atspi::refOf(elements[i].key()) : Ref{});
+            refs.push_back(refOf(elements[i]));
             if (!refs.back().isNull())
                 appendRequests(refs.back(), needs, requests);
         }
@@ -420,7 +442,7 @@ Reading AtSpiPlatform::documentOf(const Facts& facts) {
 }
 
 ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList& names) {
-    const Ref ref = atspi::refOf(element.key());
+    const Ref ref = refOf(element);
     if (ref.isNull())
         return errorInvalidElement;
     const QDBusMessage reply = bus_.call(roleRequest(ref));
@@ -474,7 +496,7 @@ ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names) {
 }
 
 ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& action) {
-    const Ref ref = atspi::refOf(element.key());
+    const Ref ref = refOf(element);
     if (ref.isNull() || element.owner() != this)
         return errorInvalidElement;
     if (action != QLatin1String("AXPress"))
@@ -486,7 +508,7 @@ ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& ac
 // selects its focused row. Only a single row can be selected this way.
 ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString& attribute,
                                            const Value& value) {
-    const Ref table = atspi::refOf(element.key());
+    const Ref table = refOf(element);
     if (table.isNull() || element.owner() != this)
         return errorInvalidElement;
     if (attribute != QLatin1String("AXSelectedRows"))
@@ -494,7 +516,7 @@ ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString
     const auto* rows = std::get_if<std::vector<Element>>(&value);
     if (!rows || rows->size() != 1)
         return errorIllegalArgument;
-    const Ref row = atspi::refOf(rows->front().key());
+    const Ref row = refOf(rows->front());
     if (row.isNull() || row.service != table.service)
         return errorIllegalArgument;
     return doAction(row, {QStringLiteral("SetFocus")});

@@ -10,8 +10,8 @@ namespace ax {
 
 // The accessibility port over AT-SPI: the controlled application is another process on the
 // desktop's accessibility bus, reached with plain D-Bus calls (QtDBus), each bounded by the
-// messaging time-out. Elements are (bus name, object path) pairs held in the handle's key, so
-// they need no table here and compare equal across reads. How each attribute and action maps
+// messaging time-out. Elements are (bus name, object path) pairs held in the handle's payload,
+// so they need no table here and compare equal across reads. How each attribute and action maps
 // onto AT-SPI is documented in docs/accessibility-mapping.md.
 //
 // Never call it on the thread that runs the event loop of the application being read (for
@@ -50,7 +50,9 @@ private:
         std::int32_t pid = 0;
     };
 
+    // Every handle this platform gives is made here.
     Element elementOf(const atspi::Ref& ref) const;
+    atspi::Ref refOf(const Element& element) const;
     std::vector<Application> applications(bool withNames, std::vector<QString>* names = nullptr);
     Facts gather(const atspi::Ref& ref, const QStringList& attributes);
     static unsigned needsOfAll(const QStringList& attributes);
