@@ -202,7 +202,8 @@ Element AtSpiPlatform::applicationElement(std::int32_t pid) {
     return elementOf({});
 }
 
-// One time-out for every request: the driver sets the same on every application it reaches.
+// One time-out for every request of every element: the driver sets the same on every
+// application it reaches, so each application's requests return within its time-out.
 void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {
     bus_.setTimeout(seconds);
 }
