@@ -1,19 +1,24 @@
-# pelorin_add_test(name SOURCES ... LIBS ...): one GoogleTest binary registered with CTest.
+# pelorin_add_test(name SOURCES ... LIBS ... [PREFIX p]): one GoogleTest binary registered with
+# CTest (test names prefixed with p, for a second build of the same tests).
 # Tests run offscreen and with their own data folders, never the user's.
 function(pelorin_add_test name)
-    cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(arg "" "PREFIX" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBS} pelorin_testmain GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
+        TEST_PREFIX "${arg_PREFIX}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 
-# pelorin_add_library(name DIR dir LIBS ...): a static library of every .cpp below `dir`,
-# its headers reachable by plain name from the folder itself.
+# pelorin_add_library(name DIR dir [EXCLUDE regex] LIBS ...): a static library of every .cpp
+# below `dir` (but those matching EXCLUDE), its headers reachable by plain name from the folder.
 function(pelorin_add_library name)
-    cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(arg "" "DIR;EXCLUDE" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp ${arg_DIR}/*.h)
+    if(arg_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
+    endif()
     if(sources MATCHES "\\.cpp")
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${arg_DIR})

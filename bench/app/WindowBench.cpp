@@ -4,6 +4,7 @@
 //   ScrollFrame   time of one frame while the 10,000-item list scrolls
 #include "Engine.h"
 #include "Program.h"
+#include "Sportscode.h"
 #include "WindowDriving.h"
 
 #include <QApplication>

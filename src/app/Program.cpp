@@ -9,13 +9,6 @@
 
 namespace pelorin {
 
-Program::Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
-                 update::ControllerFactory makeController)
-    : Program(clock, std::unique_ptr<ax::Platform>(std::move(sportscode)),
-              std::move(makeController)) {
-    sportscode_ = static_cast<sim::Sportscode*>(platform_.get());
-}
-
 Program::Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
                  update::ControllerFactory makeController)
     : platform_(std::move(platform))

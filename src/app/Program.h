@@ -4,8 +4,8 @@
 #include "Clock.h"
 #include "ExtensionHider.h"
 #include "Prompts.h"
-#include "Sportscode.h"
 #include "UpdateFramework.h"
+#include "ax/Platform.h"
 
 #include <QQmlEngine>
 #include <memory>
@@ -13,15 +13,14 @@
 namespace pelorin {
 
 // Everything the running program is made of, in the order it must be torn down: the
-// simulated Sportscode outlives the model that reads it, and the engine outlives the window.
-// The program, the screenshots and the benchmarks all build it the same way.
+// accessibility backend (on Linux possibly the simulated Sportscode itself) outlives the model
+// that reads it, and the engine outlives the window. The program, the screenshots and the
+// benchmarks all build it the same way; whoever passes the in-process simulator keeps its own
+// reference to it, so no program without one can reach one.
 class Program {
 public:
-    // `sportscode` is what the model talks to; `makeController` the update framework's
+    // `platform` is what the model talks to; `makeController` the update framework's
     // controller (the feed from the build settings when empty).
-    Program(const Clock& clock, std::unique_ptr<sim::Sportscode> sportscode,
-            update::ControllerFactory makeController = {});
-    // Over another accessibility backend (the desktop's bus): no simulator in this process.
     Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
             update::ControllerFactory makeController = {});
     ~Program();
@@ -29,8 +28,6 @@ public:
     // Shows the window; false when the QML could not be loaded.
     bool show();
 
-    // Only for a program made with the in-process simulator.
-    sim::Sportscode& sportscode() { return *sportscode_; }
     PelorinApp& shell() { return *shell_; }
     QueueModel& model() { return *shell_->queue(); }
     QQuickWindow* window() const { return shell_->window(); }
@@ -40,7 +37,6 @@ private:
     std::unique_ptr<ax::Platform> platform_;
     // The saved files' hidden-extension flag of this platform, given to the driver.
     std::unique_ptr<ExtensionFlag> flag_;
-    sim::Sportscode* sportscode_ = nullptr;
     MessageBoxPrompts prompts_;
     QQmlEngine engine_;
     std::unique_ptr<PelorinApp> shell_;

@@ -5,7 +5,13 @@
 #include "ProgramVersion.h"
 #include "StartFailure.h"
 #include "Unicode.h"
+
+#ifdef __APPLE__
+#include "MacPlatform.h"
+#else
+#include "Sportscode.h"
 #include "atspi/AtSpiPlatform.h"
+#endif
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,12 +22,23 @@ Q_IMPORT_QML_PLUGIN(PelorinPlugin)
 
 namespace {
 
-// The in-process simulator with its demo library instead of the desktop's accessibility bus:
-// `--in-process` or PELORIN_SPORTSCODE=in-process.
-bool inProcess(const QStringList& arguments) {
-    return arguments.contains(QStringLiteral("--in-process")) ||
-           qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process");
+#ifdef __APPLE__
+// On the Mac: Sportscode itself, through the system's accessibility interface.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock&) {
+    return std::make_unique<ax::MacPlatform>();
 }
+#else
+// On Linux: the simulated Sportscode, a program of its own reached over the desktop's
+// accessibility bus; or, with `--in-process` or PELORIN_SPORTSCODE=in-process, the simulator
+// with its demo library inside this process, on the real clock.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock) {
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(QStringLiteral("--in-process")) ||
+        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process"))
+        return sim::makeDemo(clock);
+    return std::make_unique<ax::AtSpiPlatform>();
+}
+#endif
 
 const QString usage = QStringLiteral(
     "pelorin [--in-process]\n"
@@ -32,8 +49,6 @@ const QString usage = QStringLiteral(
 
 } // namespace
 
-// By default the program drives Sportscode (on Linux: the simulated one, a program of its own)
-// through the desktop's accessibility bus; the in-process simulator runs on the real clock.
 int main(int argc, char** argv) {
     if (const auto answered =
             pelorin::answerCommandLine(argc, argv, QStringLiteral("pelorin"), usage, stdout))
@@ -65,12 +80,7 @@ int main(int argc, char** argv) {
     }
 
     const pelorin::SystemClock clock;
-    std::unique_ptr<pelorin::Program> program;
-    if (inProcess(QApplication::arguments()))
-        program = std::make_unique<pelorin::Program>(clock, sim::makeDemo(clock));
-    else
-        program = std::make_unique<pelorin::Program>(
-            clock, std::unique_ptr<ax::Platform>(std::make_unique<ax::AtSpiPlatform>()));
+    const auto program = std::make_unique<pelorin::Program>(clock, sportscodePlatform(clock));
     if (!program->show())
         return 1;
     pelorin::desktop::Integration desktop(program->model(), *program->window(), instance);

@@ -42,6 +42,23 @@ TEST(MemoryTree, AnswersStoredMissingAbsentAndFailingAttributes) {
 
 // What a long-running simulator leaves behind: removed nodes are freed (their read counts with
 // them), stale handles stay invalid, and the logs keep only their recent end.
+// The port's contract: after setMessagingTimeout(application, s) a request to any element of
+// that application returns within s; a tree is one application's interface.
+TEST(MemoryTree, ADeepElementOfAHungApplicationAnswersAfterTheApplicationsTimeout) {
+    MemoryTree tree;
+    const Element app = tree.node({{"AXRole", QString("AXApplication")}});
+    tree.setApplication(812, app);
+    Element deep = app;
+    for (int level = 0; level < 4; ++level)
+        deep = tree.child(deep, {{"AXRole", QString("AXGroup")}});
+    tree.setTimeout(deep, role);
+    EXPECT_EQ(tree.copyAttributeValue(deep, role).code, errorCannotComplete);
+    EXPECT_DOUBLE_EQ(tree.virtualDelay(), 6.0); // the system's default before any is set
+    tree.setMessagingTimeout(tree.applicationElement(812), 2.0);
+    EXPECT_EQ(tree.copyMultipleAttributeValues(deep, {role})[0].code, errorCannotComplete);
+    EXPECT_DOUBLE_EQ(tree.virtualDelay(), 8.0);
+}
+
 TEST(MemoryTree, RemovedNodesAndOldLogEntriesAreFreed) {
     MemoryTree tree;
     Element root = tree.node({{"AXRole", QString("AXGroup")}});

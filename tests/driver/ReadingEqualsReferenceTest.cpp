@@ -1,6 +1,7 @@
 #include "DriverFixture.h"
 #include "ReferenceSnapshot.h"
 #include "Sportscode.h"
+#include "ThroughPlatform.h"
 
 #include <functional>
 
@@ -303,7 +304,8 @@ TEST(ReadingEqualsReference, OnEveryShapeOfTree) {
         Scene fast, reference;
         c.build(fast);
         c.build(reference);
-        expectSameAsReference(fast.tree, fast.tree, reference.tree, reference.tree);
+        ThroughPlatform port(fast.tree);
+        expectSameAsReference(port.platform(), fast.tree, reference.tree, reference.tree);
     }
 }
 
@@ -372,7 +374,8 @@ TEST(ReadingEqualsReference, OnTheSimulatedApplication) {
             return made;
         };
         auto fast = make(), reference = make();
-        expectSameAsReference(*fast, fast->tree(), *reference, reference->tree());
+        ThroughPlatform port(*fast);
+        expectSameAsReference(port.platform(), fast->tree(), *reference, reference->tree());
     }
 }
 

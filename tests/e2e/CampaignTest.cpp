@@ -264,7 +264,8 @@ private:
     QTemporaryDir data_, downloads_;
     ManualClock clock_;
     sim::Sportscode app_{clock_, downloads_.path()};
-    SettledModel model_{std::make_unique<QueueModel>(SCUI(app_.platform()), clock_, data_.path())};
+    ThroughPlatform port_{app_};
+    SettledModel model_{std::make_unique<QueueModel>(SCUI(port_.platform()), clock_, data_.path())};
     FilmList before_;
     int eventTick_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "Printers.h"
 #include "QueueModel.h"
 #include "Sportscode.h"
+#include "ThroughPlatform.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -73,6 +74,7 @@ protected:
     QTemporaryDir downloads;
     pelorin::ManualClock clock;
     sim::Sportscode app{clock, downloads.path()};
+    ThroughPlatform port{app};
     SettledModel model;
 
     void SetUp() override { restart(); }
@@ -80,7 +82,7 @@ protected:
     // A fresh model over the same saved list, as after a restart of the program.
     void restart() {
         model.reset();
-        model.reset(std::make_unique<pelorin::QueueModel>(pelorin::SCUI(app.platform()), clock,
+        model.reset(std::make_unique<pelorin::QueueModel>(pelorin::SCUI(port.platform()), clock,
                                                           data.path()));
     }
 

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "FeedController.h"
 #include "Program.h"
+#include "Sportscode.h"
 #include "WindowDriving.h"
 
 #include <QApplication>
@@ -48,7 +49,9 @@ bool click(QQuickWindow* window, const QString& button) {
 // Everything up to a stopped run, on a manual clock so that a transfer is caught halfway.
 bool tour(Camera& camera) {
     ManualClock clock;
-    Program program(clock, sim::makeDemo(clock));
+    auto demo = sim::makeDemo(clock);
+    const sim::Sportscode& sportscode = *demo;
+    Program program(clock, std::move(demo));
     if (!program.show())
         return false;
     QQuickWindow* window = program.window();
@@ -68,7 +71,7 @@ bool tour(Camera& camera) {
     click(window, QStringLiteral("startButton"));
     ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); }, 10000);
     double seconds = 4;
-    for (const sim::Item& item : program.sportscode().items())
+    for (const sim::Item& item : sportscode.items())
         if (item.title == model.activeTitle())
             seconds = item.seconds;
     clock.advance(seconds * 0.5);
@@ -105,11 +108,12 @@ bool configurationError(Camera& camera) {
 // short, and the list still shows two rows.
 bool longTeamAtTheMinimumSize(Camera& camera) {
     ManualClock clock;
-    Program program(clock, sim::makeDemo(clock));
+    auto demo = sim::makeDemo(clock);
     sim::Library library = sim::demoLibrary();
     library.team = QStringLiteral("Hakuto University Rugby Football Club — Reserves and Academy "
                                   "Development Squad");
-    program.sportscode().load(library);
+    demo->load(library);
+    Program program(clock, std::move(demo));
     if (!program.show())
         return false;
     QQuickWindow* window = program.window();

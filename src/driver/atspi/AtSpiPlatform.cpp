@@ -111,8 +111,30 @@ struct AtSpiPlatform::Facts {
 AtSpiPlatform::AtSpiPlatform() = default;
 AtSpiPlatform::~AtSpiPlatform() = default;
 
+namespace {
+
+// A handle's payload: the object's bus name and path, compared as a pair.
+struct ObjectPath final : ElementPayload {
+    explicit ObjectPath(Ref r)
+        : ref(std::move(r)) {}
+    bool equals(const ElementPayload& other) const override {
+        const Ref& that = static_cast<const ObjectPath&>(other).ref;
+        return ref.service == that.service && ref.path == that.path;
+    }
+    std::size_t hash() const override { return qHash(ref.service) ^ (qHash(ref.path) << 1); }
+    const Ref ref;
+};
+
+} // namespace
+
 Element AtSpiPlatform::elementOf(const Ref& ref) const {
-    return Element(this, 0, ref.isNull() ? QString() : atspi::keyOf(ref));
+    return Element(this, std::make_shared<const ObjectPath>(ref));
+}
+
+// The object a handle of this platform names; a null reference for any other handle.
+Ref AtSpiPlatform::refOf(const Element& element) const {
+    const auto* path = element.payload<ObjectPath>(this);
+    return path ? path->ref : Ref{};
 }
 
 QString AtSpiPlatform::applicationName(const QString& bundleID) {
@@ -218,14 +240,15 @@ Element AtSpiPlatform::applicationElement(std::int32_t pid) {
     return elementOf(found == apps.end() ? Ref{} : found->ref);
 }
 
-// One time-out for every request: the driver sets the same on every application it reaches.
+// One time-out for every request of every element: the driver sets the same on every
+// application it reaches, so each application's requests return within its time-out.
 void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {
     bus_.setTimeout(seconds);
 }
 
 ErrorCode AtSpiPlatform::pid(const Element& element, std::int32_t& pid) {
-    const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull() || element.owner() != this)
+    const Ref ref = refOf(element);
+    if (ref.isNull())
         return errorInvalidElement;
     const auto found = atspi::decodePid(
         bus_.call(Bus::request(busDaemon, QStringLiteral("org.freedesktop.DBus"),
@@ -317,8 +340,8 @@ std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& e
                                                                 const QStringList& attributes) {
     const QDeadlineTimer deadline = bus_.deadline();
     std::vector<Reading> readings;
-    const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull() || element.owner() != this) {
+    const Ref ref = refOf(element);
+    if (ref.isNull()) {
         readings.assign(std::size_t(attributes.size()), failed(errorInvalidElement));
         return readings;
     }
@@ -337,7 +360,7 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
     std::vector<Ref> refs;
     std::vector<std::vector<QDBusMessage>> groups;
     for (const Element& element : elements) {
-        refs.push_back(element.owner() == this ? atspi::refOf(element.key()) : Ref{});
+        refs.push_back(refOf(element));
         groups.emplace_back();
         if (!refs.back().isNull())
             appendRequests(refs.back(), needs, groups.back());
@@ -526,8 +549,8 @@ Reading AtSpiPlatform::documentOf(const Facts& facts, const QDeadlineTimer& dead
 }
 
 ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList& names) {
-    const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull() || element.owner() != this)
+    const Ref ref = refOf(element);
+    if (ref.isNull())
         return errorInvalidElement;
     const auto role = atspi::decodeRole(bus_.call(roleRequest(ref), bus_.deadline()));
     if (!role.ok())
@@ -570,8 +593,8 @@ ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names,
 }
 
 ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& action) {
-    const Ref ref = atspi::refOf(element.key());
-    if (ref.isNull() || element.owner() != this)
+    const Ref ref = refOf(element);
+    if (ref.isNull())
         return errorInvalidElement;
     if (action != QLatin1String("AXPress"))
         return errorActionUnsupported;
@@ -582,15 +605,15 @@ ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& ac
 // selects its focused row. Only a single row can be selected this way.
 ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString& attribute,
                                            const Value& value) {
-    const Ref table = atspi::refOf(element.key());
-    if (table.isNull() || element.owner() != this)
+    const Ref table = refOf(element);
+    if (table.isNull())
         return errorInvalidElement;
     if (attribute != QLatin1String("AXSelectedRows"))
         return errorAttributeUnsupported;
     const auto* rows = std::get_if<std::vector<Element>>(&value);
     if (!rows || rows->size() != 1)
         return errorIllegalArgument;
-    const Ref row = atspi::refOf(rows->front().key());
+    const Ref row = refOf(rows->front());
     if (row.isNull() || row.service != table.service)
         return errorIllegalArgument;
     return doAction(row, {QStringLiteral("SetFocus")}, bus_.deadline());

@@ -10,8 +10,8 @@ namespace ax {
 
 // The accessibility port over AT-SPI: the controlled application is another process on the
 // desktop's accessibility bus, reached with plain D-Bus calls (QtDBus), each bounded by the
-// messaging time-out. Elements are (bus name, object path) pairs held in the handle's key, so
-// they need no table here and compare equal across reads. How each attribute and action maps
+// messaging time-out. Elements are (bus name, object path) pairs held in the handle's payload,
+// so they need no table here and compare equal across reads. How each attribute and action maps
 // onto AT-SPI is documented in docs/accessibility-mapping.md.
 //
 // Never call it on the thread that runs the event loop of the application being read (for
@@ -51,8 +51,9 @@ private:
         QString name; // when asked for
     };
 
-    // Every element this backend hands out is made here.
+    // Every handle this platform gives is made here.
     Element elementOf(const atspi::Ref& ref) const;
+    atspi::Ref refOf(const Element& element) const;
     std::vector<Application> applications(bool withNames, const QDeadlineTimer& deadline);
     static unsigned needsOfAll(const QStringList& attributes);
     static void appendRequests(const atspi::Ref& ref, unsigned needs,

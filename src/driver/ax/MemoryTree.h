@@ -94,7 +94,8 @@ public:
     void setError(const Element& element, const QString& attribute, ErrorCode code,
                   double delaySeconds = 0);
     // A read that times out: errorCannotComplete after the messaging time-out last set on any
-    // element (the system default of 6 s when none was set).
+    // element (the system default of 6 s when none was set). A tree is one application's
+    // interface, so that is the application's time-out for every element of it.
     void setTimeout(const Element& element, const QString& attribute);
     void clearError(const Element& element, const QString& attribute);
     void onRead(const Element& element, const QString& attribute, ReadHook hook);

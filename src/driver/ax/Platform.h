@@ -19,6 +19,8 @@ public:
     // Process identifiers of the running applications with this bundle identifier.
     virtual std::vector<std::int32_t> runningApplications(const QString& bundleID) = 0;
     virtual Element applicationElement(std::int32_t pid) = 0;
+    // After this, every request to any element of that application (not only to this handle)
+    // returns within `seconds`, answering errorCannotComplete when the application is hung.
     virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
 
     virtual Reading copyAttributeValue(const Element& element, const QString& attribute) = 0;

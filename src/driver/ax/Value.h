@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -13,8 +12,8 @@
 namespace ax {
 
 // An attribute value: absent, element, list of elements, text, number, URL, list of texts.
-using Value = std::variant<std::monostate, Element, std::vector<Element>, QString, double, QUrl,
-                           QStringList>;
+using Value =
+    std::variant<std::monostate, Element, std::vector<Element>, QString, double, QUrl, QStringList>;
 
 using ErrorCode = std::int32_t;
 
@@ -25,6 +24,7 @@ constexpr ErrorCode errorInvalidElement = -25202;
 constexpr ErrorCode errorCannotComplete = -25204; // also what a messaging time-out gives
 constexpr ErrorCode errorAttributeUnsupported = -25205;
 constexpr ErrorCode errorActionUnsupported = -25206;
+constexpr ErrorCode errorNotImplemented = -25208; // the element's application does not implement it
 constexpr ErrorCode errorAPIDisabled = -25211;
 constexpr ErrorCode errorNoValue = -25212;
 
@@ -33,6 +33,8 @@ struct Reading {
     Value value;
 };
 
-template <class T> const T* get(const Value& v) { return std::get_if<T>(&v); }
+template <class T> const T* get(const Value& v) {
+    return std::get_if<T>(&v);
+}
 
 } // namespace ax

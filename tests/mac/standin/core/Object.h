@@ -44,6 +44,9 @@ template <class T, class... Args> CFTypeRef create(Args&&... args) {
 CFTypeRef adoptConstant(Object* object);
 
 [[noreturn]] void wrongType(const char* call, CFTypeID expected, CFTypeID found);
+// Turns a newly created object into such a constant (for named constants of other services).
+CFTypeRef makeConstant(CFTypeRef created);
+
 // The live object behind a reference; aborts naming `call` for NULL or a dead reference.
 const Object& object(CFTypeRef ref, const char* call);
 // The same, of one type; aborts naming `call` and both types otherwise.

@@ -76,6 +76,15 @@ CFTypeRef adoptConstant(Object* object) {
     return object;
 }
 
+CFTypeRef makeConstant(CFTypeRef created) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    Entry& entry = r.objects.at(asObject(created));
+    entry.constant = true;
+    --r.created;
+    return created;
+}
+
 const Object& object(CFTypeRef ref, const char* call) {
     if (!ref)
         fail(call, "NULL argument");

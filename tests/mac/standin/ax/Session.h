@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ax/Platform.h"
+
+// The stand-in's accessibility functions answer from an application model (the simulated
+// application, or any in-memory tree) through its port: one request of the model per request
+// of the C interface, so that the model's counters compare with a direct use of it.
+namespace standin {
+
+// Connects the C interface to `application` for the life of the object; one at a time.
+class AccessibilitySession {
+public:
+    explicit AccessibilitySession(ax::Platform& application);
+    ~AccessibilitySession();
+    AccessibilitySession(const AccessibilitySession&) = delete;
+    AccessibilitySession& operator=(const AccessibilitySession&) = delete;
+};
+
+// A hung application: every request to one of its elements answers kAXErrorCannotComplete
+// after that element's own time-out, or the process default (see
+// AXUIElementSetMessagingTimeout), without reaching the model.
+void setHung(bool hung);
+// The seconds that requests have waited on a hung application since the session began
+// (counted, never slept).
+double waited();
+// The system's default messaging time-out, which applies while none is set.
+constexpr double systemDefaultTimeout = 6.0;
+
+} // namespace standin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ax/Platform.h"
+
+#include <mutex>
+
+// What the stand-in's accessibility functions share: the session's model and the process-wide
+// settings of the C interface.
+namespace standin::detail {
+
+struct State {
+    std::mutex mutex;
+    ax::Platform* application = nullptr;
+    bool hung = false;
+    double waited = 0;
+    float systemWideTimeout = 0; // 0: the system's default
+    bool lastTrusted = false;
+};
+
+State& state();
+// The session's model; aborts naming `call` when no session is open.
+ax::Platform& application(const char* call);
+
+} // namespace standin::detail
