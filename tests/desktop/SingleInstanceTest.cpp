@@ -1,7 +1,10 @@
+#include "SingleInstance.h"
+
 #include "ProgramProcess.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <utime.h>
 
 namespace {
 
@@ -40,6 +43,18 @@ TEST_F(TwoStarts, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {
     ProgramProcess next(program, home);
     EXPECT_TRUE(next.waitFor(firstFrame)) << next.output().toStdString();
     EXPECT_EQ(next.process().state(), QProcess::Running);
+}
+
+// Age is no sign of a gone holder: a program may run for days without touching its lock.
+TEST(OneInstance, ALivingHoldersOldLockStillRefusesASecondStart) {
+    QTemporaryDir folder;
+    pelorin::desktop::SingleInstance holder(folder.path());
+    ASSERT_TRUE(holder.claim());
+    const utimbuf dayOld{::time(nullptr) - 86400, ::time(nullptr) - 86400};
+    ASSERT_EQ(::utime(QFile::encodeName(holder.lockPath()).constData(), &dayOld), 0);
+
+    pelorin::desktop::SingleInstance second(folder.path());
+    EXPECT_FALSE(second.claim());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <sys/xattr.h>
 
@@ -172,7 +173,7 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
     struct Case {
         const char* name;
         std::function<void(sim::Faults&)> fault;
-        double stopsAfter; // seconds of 1.5-second ticks after the start, at least
+        double limit; // seconds, counted from a moment within the item's four-second transfer
         QString reason;
     };
     const Case cases[] = {
@@ -200,7 +201,10 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
         runToEnd();
         EXPECT_EQ(model->message(), halted(c.reason));
         EXPECT_EQ(film(id).status, needsCheck);
-        EXPECT_GT(secondsBetween(startedAt, clock.now()), c.stopsAfter);
+        // The first 1.5-second tick past the limit stops the run, not a later one.
+        const double elapsed = secondsBetween(startedAt, clock.now());
+        EXPECT_GT(elapsed, c.limit);
+        EXPECT_LE(elapsed, c.limit + 4.0 + 1.5);
         model->select(id, false);
         app.removeItem(id);
         app.quit(); // drops the transfer and its sheet
@@ -321,12 +325,17 @@ TEST_F(Run, TheRealTimerTicksOnItsOwn) {
     EXPECT_EQ(model->message(), u"取得完了を確認しています…"_qs);
 }
 
+// The run's timer goes with the model: nothing reaches the application once the model is gone,
+// however long the event loop runs on (longer than the 1.5-second tick interval here).
 TEST_F(Run, NoTickOutlivesTheModel) {
     prepare(1);
     model->start();
     model.reset();
-    QCoreApplication::processEvents();
-    SUCCEED();
+    app.tree().resetCounters();
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil(QStringLiteral("two seconds to pass"), [&] { return waited.hasExpired(2000); });
+    EXPECT_EQ(app.tree().totalRequests(), 0);
 }
 
 } // namespace
