@@ -173,7 +173,9 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
     struct Case {
         const char* name;
         std::function<void(sim::Faults&)> fault;
-        double limit; // seconds, counted from a moment within the item's four-second transfer
+        // Seconds, counted from a moment within the item's first six (its four-second transfer
+        // and the tick that presses open).
+        double limit;
         QString reason;
     };
     const Case cases[] = {
@@ -204,7 +206,7 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
         // The first 1.5-second tick past the limit stops the run, not a later one.
         const double elapsed = secondsBetween(startedAt, clock.now());
         EXPECT_GT(elapsed, c.limit);
-        EXPECT_LE(elapsed, c.limit + 4.0 + 1.5);
+        EXPECT_LE(elapsed, c.limit + 6.0 + 1.5);
         model->select(id, false);
         app.removeItem(id);
         app.quit(); // drops the transfer and its sheet
