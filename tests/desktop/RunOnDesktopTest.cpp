@@ -5,6 +5,7 @@
 #include "RunFixture.h"
 #include "RunObserver.h"
 
+#include <QDBusPendingCallWatcher>
 #include <iostream>
 
 using namespace pelorin;
