@@ -38,3 +38,17 @@ function(pelorin_add_tests name)
         pelorin_add_test(${name} SOURCES ${sources} LIBS ${arg_LIBS})
     endif()
 endfunction()
+
+# pelorin_share_real_time(target regex): the target's tests whose names match `regex` time
+# wall-clock limits or need a display; they take one CTest resource lock, so that `ctest -j`
+# never runs two of them against each other. Applied when ctest reads the discovered tests.
+function(pelorin_share_real_time target regex)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_real_time.cmake)
+    file(WRITE ${script}
+        "foreach(test IN LISTS ${target}_TESTS)\n"
+        "    if(test MATCHES \"${regex}\")\n"
+        "        set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK pelorin_real_time)\n"
+        "    endif()\n"
+        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()

@@ -51,7 +51,8 @@ bool waitForFrame(QQuickWindow* window) {
     const QMetaObject::Connection frames =
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { drawn = true; });
     window->update();
-    const bool ok = waitUntil([&] { return drawn; }, 10000);
+    const bool ok = waitUntil(
+        "a frame", [&] { return drawn; }, 10000);
     QObject::disconnect(frames);
     return ok;
 }
@@ -83,7 +84,9 @@ public:
             return false;
         QueueModel& model = program_.model();
         model.load();
-        return waitUntil([&] { return model.loaded(); }, 120000) && waitForFrame(program_.window());
+        return waitUntil(
+                   "the list to load", [&] { return model.loaded(); }, 120000) &&
+               waitForFrame(program_.window());
     }
     Program& program() { return program_; }
 

@@ -1,4 +1,5 @@
 #include "AtSpiSession.h"
+#include "EventWait.h"
 #include "ReferenceSnapshot.h"
 #include "SCUI.h"
 #include "Sportscode.h"
@@ -130,7 +131,8 @@ void BM_AtSpiTick(benchmark::State& state) {
     const pelorin::SCUI scui(counting);
     const auto snapshot = scui.snapshot();
     scui.start(snapshot.films.front(), snapshot.team);
-    pumpUntil([&] { return scui.progress().exists; }, 10000);
+    pelorin::waitUntil(
+        QStringLiteral("the progress sheet"), [&] { return scui.progress().exists; }, 10000);
     bool exists = false;
     for (auto _ : state) {
         counting.requests = 0;
@@ -199,7 +201,8 @@ void BM_AtSpiProgramMemory(benchmark::State& state) {
             return state.SkipWithError("no load button");
         simulated.atspi.performAction(*load, QStringLiteral("AXPress"));
         const QString done = QStringLiteral("選択："); // a loaded item's check box
-        loadedSeen = pumpUntil(
+        loadedSeen = pelorin::waitUntil(
+            QStringLiteral("the loaded list on the bus"),
             [&] {
                 return findTitled(simulated.atspi, app,
                                   [&](const QString& t) { return t.startsWith(done); })

@@ -23,9 +23,13 @@ QString textOf(ax::Value& value) {
     return text ? std::move(*text) : QString();
 }
 
+bool isTextRole(const QString& role) {
+    return role == ax::role::staticText || role == ax::role::textField;
+}
+
 // A cell keeps the texts of its static texts and text fields, each once (canonically).
 void keepText(QStringList& kept, const QString& role, const QString& text) {
-    if ((role == ax::role::staticText || role == ax::role::textField) && !text.isEmpty() &&
+    if (isTextRole(role) && !text.isEmpty() &&
         std::none_of(kept.begin(), kept.end(),
                      [&](const QString& k) { return canonicallyEqual(k, text); }))
         kept.append(text);
@@ -45,8 +49,17 @@ private:
         SCUI::Elements children;
         QString identifier;
         QString text; // "AXValue", or "AXTitle" when that is empty
+        // Each answer's code, checked only where the walk uses the answer: an unused attribute
+        // that timed out loses nothing.
+        ax::ErrorCode roleCode = ax::success, childrenCode = ax::success,
+                      identifierCode = ax::success, textCode = ax::success;
         std::optional<SCUI::Elements> sheets;
         int owner = -1; // index of the row child whose share of the walk this element is in
+    };
+    // A row child's share of the walk: its texts, and the first answer lost among them.
+    struct Kept {
+        QStringList texts;
+        ax::ErrorCode lost = ax::success;
     };
     struct Entry {
         ax::Element element;
@@ -57,7 +70,9 @@ private:
     // The element's facts, asked for on first use.
     Facts& factsOf(const ax::Element& element);
     Facts ask(const ax::Element& element);
-    static Facts factsFrom(std::vector<ax::Value> values);
+    static Facts factsFrom(std::vector<ax::Reading> readings);
+    // The role and children every visit uses.
+    void checkVisited(const Facts& known) const;
     // Asks, in one batch, for the facts of the fresh elements queued from `from` on, at most
     // `budget` of them: the walk asks exactly these next and in this order, so only the
     // requests' timing changes (they can be in flight together).
@@ -74,22 +89,34 @@ private:
     std::unordered_map<ax::Element, Facts> prefetched_; // asked, not yet visited
 };
 
-RowWalk::Facts RowWalk::factsFrom(std::vector<ax::Value> values) {
+RowWalk::Facts RowWalk::factsFrom(std::vector<ax::Reading> readings) {
     Facts facts;
-    facts.role = textOf(values[0]);
-    if (auto* children = std::get_if<SCUI::Elements>(&values[1]))
+    facts.role = textOf(readings[0].value);
+    facts.roleCode = readings[0].code;
+    if (auto* children = std::get_if<SCUI::Elements>(&readings[1].value))
         facts.children = std::move(*children);
-    facts.identifier = textOf(values[2]);
-    facts.text = textOf(values[3]);
-    if (facts.text.isEmpty())
-        facts.text = textOf(values[4]);
+    facts.childrenCode = readings[1].code;
+    facts.identifier = textOf(readings[2].value);
+    facts.identifierCode = readings[2].code;
+    facts.text = textOf(readings[3].value);
+    facts.textCode = readings[3].code;
+    if (facts.text.isEmpty()) {
+        facts.text = textOf(readings[4].value);
+        if (!SCUI::lostAnswer(facts.textCode)) // the title is asked for only after the value
+            facts.textCode = readings[4].code;
+    }
     return facts;
+}
+
+void RowWalk::checkVisited(const Facts& known) const {
+    ui_.checkAnswered(known.roleCode);
+    ui_.checkAnswered(known.childrenCode);
 }
 
 RowWalk::Facts RowWalk::ask(const ax::Element& element) {
     if (auto asked = prefetched_.extract(element))
         return std::move(asked.mapped());
-    return factsFrom(ui_.attributes(element, factNames));
+    return factsFrom(ui_.readings(element, factNames));
 }
 
 void RowWalk::prefetch(const std::vector<Entry>& work, std::size_t from, std::size_t budget) {
@@ -105,9 +132,9 @@ void RowWalk::prefetch(const std::vector<Entry>& work, std::size_t from, std::si
     }
     if (batch.size() < 2)
         return;
-    std::vector<std::vector<ax::Value>> values = ui_.attributesOfEach(batch, factNames);
+    std::vector<std::vector<ax::Reading>> readings = ui_.readingsOfEach(batch, factNames);
     for (std::size_t i = 0; i < batch.size(); ++i)
-        prefetched_.emplace(batch[i], factsFrom(std::move(values[i])));
+        prefetched_.emplace(batch[i], factsFrom(std::move(readings[i])));
 }
 
 RowWalk::Facts& RowWalk::factsOf(const ax::Element& element) {
@@ -135,7 +162,7 @@ void RowWalk::expand(const ax::Element& element, Facts& known, Push push) const 
 RowTexts RowWalk::read() {
     RowTexts result;
     std::vector<Entry> work{{row_, 0, -1}};
-    std::vector<QStringList> kept; // per row child
+    std::vector<Kept> kept; // per row child
     // Whether each cell's share of this walk is exactly what walking the cell alone gives.
     bool shares = true;
     std::size_t next = 0;
@@ -155,10 +182,19 @@ RowTexts RowWalk::read() {
         prefetch(work, next - 1, walkLimit - returned + 1);
         known = ask(entry.element);
         known.owner = entry.owner;
-        if (!result.stableID && known.identifier.startsWith(rowIDPrefix))
-            result.stableID = known.identifier;
-        if (entry.owner >= 0)
-            keepText(kept[std::size_t(entry.owner)], known.role, known.text);
+        checkVisited(known);
+        if (!result.stableID) {
+            ui_.checkAnswered(known.identifierCode);
+            if (known.identifier.startsWith(rowIDPrefix))
+                result.stableID = known.identifier;
+        }
+        if (entry.owner >= 0) {
+            Kept& share = kept[std::size_t(entry.owner)];
+            keepText(share.texts, known.role, known.text);
+            if (isTextRole(known.role) && share.lost == ax::success &&
+                SCUI::lostAnswer(known.textCode))
+                share.lost = known.textCode;
+        }
         int index = 0;
         expand(entry.element, known, [&](const ax::Element& element) {
             work.push_back({element, entry.depth + 1, entry.depth == 0 ? index++ : entry.owner});
@@ -170,9 +206,13 @@ RowTexts RowWalk::read() {
 
     const SCUI::Elements& rowChildren = facts_.at(row_).children;
     for (std::size_t i = 0; i < rowChildren.size(); ++i) {
-        if (factsOf(rowChildren[i]).role != ax::role::cell)
+        const Facts& child = factsOf(rowChildren[i]);
+        ui_.checkAnswered(child.roleCode);
+        if (child.role != ax::role::cell)
             continue;
-        result.columns.append(shares ? kept[i].join(u' ') : cellText(rowChildren[i]));
+        if (shares)
+            ui_.checkAnswered(kept[i].lost);
+        result.columns.append(shares ? kept[i].texts.join(u' ') : cellText(rowChildren[i]));
     }
     return result;
 }
@@ -187,6 +227,9 @@ QString RowWalk::cellText(const ax::Element& cell) {
         if (depth >= walkDepthLimit || !visited.insert(element).second)
             continue;
         Facts& found = factsOf(element);
+        checkVisited(found);
+        if (isTextRole(found.role))
+            ui_.checkAnswered(found.textCode);
         keepText(kept, found.role, found.text);
         expand(element, found,
                [&, level = depth](const ax::Element& e) { work.emplace_back(e, level + 1); });

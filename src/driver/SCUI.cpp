@@ -23,8 +23,29 @@ SCUI::SCUI(ax::Platform& platform, ExtensionFlag& flag)
 
 // ---- readers ------------------------------------------------------------------------------
 
+SCError connectionError(ax::ErrorCode code) {
+    return SCError(QStringLiteral("Sportscodeへの接続に失敗しました（AX ") + QString::number(code) +
+                   QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
+}
+
+SCUI SCUI::failingOnLostAnswers() const {
+    SCUI strict = *this;
+    strict.lostAnswersFail_ = true;
+    return strict;
+}
+
+bool SCUI::lostAnswer(ax::ErrorCode code) {
+    return code == ax::errorCannotComplete || code == ax::errorInvalidElement;
+}
+
+void SCUI::checkAnswered(ax::ErrorCode code) const {
+    if (lostAnswersFail_ && lostAnswer(code))
+        throw connectionError(code);
+}
+
 ax::Value SCUI::attribute(const ax::Element& element, const QString& name) const {
     ax::Reading reading = platform_->copyAttributeValue(element, name);
+    checkAnswered(reading.code);
     return reading.code == ax::success ? std::move(reading.value) : ax::Value{};
 }
 
@@ -34,29 +55,33 @@ QString SCUI::string(const ax::Element& element, const QString& name) const {
     return text ? std::move(*text) : QString();
 }
 
-std::vector<ax::Value> SCUI::attributes(const ax::Element& element,
-                                        const QStringList& names) const {
-    std::vector<ax::Value> values;
-    values.reserve(std::size_t(names.size()));
-    for (ax::Reading& reading : platform_->copyMultipleAttributeValues(element, names))
-        values.push_back(reading.code == ax::success ? std::move(reading.value) : ax::Value{});
-    values.resize(std::size_t(names.size())); // missing answers read as absent
-    return values;
+namespace {
+
+// A failed reading holds no value; a missing answer reads as no value.
+void normalise(std::vector<ax::Reading>& readings, qsizetype count) {
+    readings.resize(std::size_t(count), ax::Reading{ax::errorNoValue, {}});
+    for (ax::Reading& reading : readings)
+        if (reading.code != ax::success)
+            reading.value = ax::Value{};
 }
 
-std::vector<std::vector<ax::Value>> SCUI::attributesOfEach(const Elements& elements,
+} // namespace
+
+std::vector<ax::Reading> SCUI::readings(const ax::Element& element,
+                                        const QStringList& names) const {
+    std::vector<ax::Reading> result = platform_->copyMultipleAttributeValues(element, names);
+    normalise(result, names.size());
+    return result;
+}
+
+std::vector<std::vector<ax::Reading>> SCUI::readingsOfEach(const Elements& elements,
                                                            const QStringList& names) const {
-    std::vector<std::vector<ax::Value>> values(elements.size());
-    std::vector<std::vector<ax::Reading>> readings =
+    std::vector<std::vector<ax::Reading>> result =
         platform_->copyMultipleAttributeValuesOfEach(elements, names);
-    readings.resize(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        for (ax::Reading& reading : readings[i])
-            values[i].push_back(reading.code == ax::success ? std::move(reading.value)
-                                                            : ax::Value{});
-        values[i].resize(std::size_t(names.size())); // missing answers read as absent
-    }
-    return values;
+    result.resize(elements.size());
+    for (std::vector<ax::Reading>& readings : result)
+        normalise(readings, names.size());
+    return result;
 }
 
 SCUI::Elements SCUI::children(const ax::Element& element, const QString& name) const {
@@ -159,9 +184,7 @@ SCUI::Elements SCUI::windows() const {
     ax::Reading listed = platform_->copyAttributeValue(application, ax::attr::windows);
     if (listed.code != ax::success && listed.code != ax::errorNoValue &&
         listed.code != ax::errorAttributeUnsupported)
-        throw SCError(QStringLiteral("Sportscodeへの接続に失敗しました（AX ") +
-                      QString::number(listed.code) +
-                      QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
+        throw connectionError(listed.code);
 
     Elements list;
     if (auto* elements = std::get_if<Elements>(&listed.value); elements && listed.code == 0)

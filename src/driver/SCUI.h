@@ -18,6 +18,9 @@ namespace pelorin {
 
 // Operates Sportscode through the accessibility port. Stateless: every call reads the
 // application afresh; it holds only the port (and the extension flag it hides files with).
+// "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
+SCError connectionError(ax::ErrorCode code);
+
 class SCUI {
 public:
     using Elements = std::vector<ax::Element>;
@@ -44,14 +47,22 @@ public:
 
     ax::Platform& platform() const { return *platform_; }
 
-    // Readers: never fail; any error reads as absent, empty text, empty list or false.
+    // The same reader, except that an answer lost to a time-out or a vanished element fails
+    // the whole reading with connectionError(): a list read in part must not pass for whole.
+    SCUI failingOnLostAnswers() const;
+    static bool lostAnswer(ax::ErrorCode code);
+    // Throws connectionError(code) when this reader fails on lost answers and the code is one.
+    void checkAnswered(ax::ErrorCode code) const;
+
+    // Readers: any other error reads as absent, empty text, empty list or false.
     ax::Value attribute(const ax::Element& element, const QString& name) const;
     QString string(const ax::Element& element, const QString& name) const;
-    // Several attributes of one element in one request, each read as attribute() reads it.
-    std::vector<ax::Value> attributes(const ax::Element& element, const QStringList& names) const;
+    // Several attributes of one element in one request, one reading per name (a failed one holds
+    // no value); the caller decides with checkAnswered() which of them it needed.
+    std::vector<ax::Reading> readings(const ax::Element& element, const QStringList& names) const;
     // The same attributes of several elements, their requests in flight together where the
     // platform allows.
-    std::vector<std::vector<ax::Value>> attributesOfEach(const Elements& elements,
+    std::vector<std::vector<ax::Reading>> readingsOfEach(const Elements& elements,
                                                          const QStringList& names) const;
     Elements children(const ax::Element& element, const QString& name = ax::attr::children) const;
     bool enabled(const ax::Element& element) const;
@@ -90,6 +101,7 @@ private:
     void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
 
     ax::Platform* platform_;
+    bool lostAnswersFail_ = false;
     std::shared_ptr<ExtensionFlag> ownedFlag_; // only when no flag was given
     ExtensionFlag* flag_;
 };

@@ -12,14 +12,16 @@ void SCUI::press(const ax::Element& element) const {
 // Selects the item's row, checks that Sportscode holds exactly that selection and presses
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
+// The row search reads as the list's load does: an answer lost on the way fails the start.
 void SCUI::start(const Film& item, const QString& expectedTeam) const {
-    const ax::Element window = library();
-    if (!canonicallyEqual(team(window), expectedTeam))
+    const SCUI reader = failingOnLostAnswers();
+    const ax::Element window = reader.library();
+    if (!canonicallyEqual(reader.team(window), expectedTeam))
         throw SCError(QStringLiteral("チームが変更されました。一覧を読み直してください。"));
 
-    const auto [table, rowElements] = rows(window);
+    const auto [table, rowElements] = reader.rows(window);
     const auto isItem = [&](const ax::Element& row) {
-        const auto record = film(row);
+        const auto record = reader.film(row);
         return record && canonicallyEqual(record->id, item.id);
     };
     Elements matches;
@@ -32,7 +34,7 @@ void SCUI::start(const Film& item, const QString& expectedTeam) const {
 
     if (platform_->setAttributeValue(table, ax::attr::selectedRows, matches) != ax::success)
         throw SCError(QStringLiteral("Sportscodeで項目を選択できませんでした。"));
-    const Elements selected = children(table, ax::attr::selectedRows);
+    const Elements selected = reader.children(table, ax::attr::selectedRows);
     if (selected.size() != 1 || !isItem(selected.front()))
         throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
 

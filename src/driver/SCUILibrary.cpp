@@ -64,6 +64,8 @@ std::optional<Film> SCUI::film(const ax::Element& row) const {
 }
 
 SCUI::Snapshot SCUI::snapshot() const {
+    if (!lostAnswersFail_)
+        return failingOnLostAnswers().snapshot();
     const ax::Element window = library();
     Snapshot result{team(window), {}};
     const auto [table, rowElements] = rows(window);

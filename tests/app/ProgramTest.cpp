@@ -5,7 +5,6 @@
 #include "Sportscode.h"
 #include "ViewFixture.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -46,9 +45,8 @@ protected:
     // Also lets the run's driver calls come back from their thread.
     void settle() {
         QCoreApplication::processEvents();
-        const QDeadlineTimer deadline(20000);
-        while (app->queue()->pendingDriverCalls() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(waitUntil(QStringLiteral("the driver calls to come back"),
+                              [&] { return app->queue()->pendingDriverCalls() == 0; }));
         QQuickTest::qWaitForPolish(window, 1000);
     }
     QQuickItem* item(const QString& name) { return findItem(window->contentItem(), name); }
@@ -94,9 +92,8 @@ protected:
     }
     // Waits for the snapshot's worker, not for time.
     void waitForLoad() {
-        const QDeadlineTimer deadline(20000);
-        while (app->queue()->loading() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(
+            waitUntil(QStringLiteral("the load to end"), [&] { return !app->queue()->loading(); }));
         settle();
     }
 };

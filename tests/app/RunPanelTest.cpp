@@ -6,7 +6,7 @@ namespace {
 
 using RunPanel = ViewFixture;
 
-TEST_F(RunPanel, StartButtonCountsTicksAndNeedsALoadedList) {
+TEST_F(RunPanel, StartButtonCountsTicksAndNeedsALoadedListAndNoStartUnderWay) {
     queue.films = {Film("a", "A", "", "", true), Film("b", "B", "", "", true)};
     items->refresh();
     show();
@@ -14,6 +14,10 @@ TEST_F(RunPanel, StartButtonCountsTicksAndNeedsALoadedList) {
     EXPECT_FALSE(enabled("startButton")) << "restored ticks cannot run before a load";
 
     queue.set("loaded", true);
+    EXPECT_TRUE(enabled("startButton"));
+    queue.set("starting", true);
+    EXPECT_FALSE(enabled("startButton")) << "a second press while start's checks are out";
+    queue.set("starting", false);
     EXPECT_TRUE(enabled("startButton"));
     QMetaObject::invokeMethod(item("startButton"), "clicked");
     EXPECT_EQ(queue.calls, QStringList{"start"});

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "AtSpiSession.h"
+#include "EventWait.h"
 #include "QueueModel.h"
 #include "Sportscode.h"
 #include "atspi/AtSpiPlatform.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -116,25 +118,32 @@ protected:
 
     void load() {
         model->load();
-        ASSERT_TRUE(pumpUntil([&] { return !model->loading(); }, 60000));
+        ASSERT_TRUE(pelorin::waitUntil(
+            QStringLiteral("the load to end"), [&] { return !model->loading(); }, 60000));
     }
 
     // Start's checks and first steps run on the driver thread: wait until they are back.
     void start() {
         model->start();
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(pelorin::waitUntil(
+            QStringLiteral("start's checks to come back"),
             [&] { return !model->starting() && model->pendingDriverCalls() == 0; }, 20000));
     }
 
-    // Ticks as the run's timer would, a little faster: the transfers run on real time.
-    bool tickUntil(const std::function<bool()>& done, int timeoutMs) {
-        return pumpUntil(
+    // Ticks as the run's timer would, a little faster (every 150 ms): the transfers run on real
+    // time.
+    bool tickUntil(const QString& what, const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer sinceTick;
+        return pelorin::waitUntil(
+            what,
             [&] {
                 if (done())
                     return true;
-                model->tick();
-                pumpFor(150);
-                return done();
+                if (!sinceTick.isValid() || sinceTick.hasExpired(150)) {
+                    model->tick();
+                    sinceTick.start();
+                }
+                return false;
             },
             timeoutMs);
     }

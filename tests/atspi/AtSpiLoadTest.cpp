@@ -25,7 +25,8 @@ std::vector<Row> inProcessRows(QString& team) {
     app.load(sim::demoLibrary());
     pelorin::QueueModel model(pelorin::SCUI(app.platform()), clock, data.path());
     model.load();
-    pumpUntil([&] { return !model.loading(); }, 20000);
+    EXPECT_TRUE(pelorin::waitUntil(QStringLiteral("the in-process load to end"),
+                                   [&] { return !model.loading(); }));
     team = model.team();
     return rowsOf(model.films());
 }
@@ -54,8 +55,9 @@ TEST_F(AtSpiLoadTest, AtSpiSecondLoadWorksAfterTheApplicationRestarted) {
 
     simulator->terminate();
     ASSERT_TRUE(simulator->waitForFinished(5000));
-    ASSERT_TRUE(
-        pumpUntil([&] { return atspi->runningApplications(sim::bundleID).empty(); }, 10000));
+    ASSERT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the registry to drop the application"),
+        [&] { return atspi->runningApplications(sim::bundleID).empty(); }, 10000));
     launchSimulator({QStringLiteral("--team"), QStringLiteral("Restarted RFC")});
     load();
     EXPECT_EQ(model->message(),

@@ -24,21 +24,31 @@ TEST_F(AtSpiOwnWindowTest, AtSpiEveryControlOfTheProgramsWindowHasARoleAndAName)
     session.launch(QStringLiteral(PELORIN_PROGRAM), {QStringLiteral("--in-process")});
     const std::int32_t pid = AtSpiSession::waitForApplication(*atspi, QStringLiteral("Pelorin"));
     ASSERT_NE(pid, 0) << "the program never appeared in the registry";
-    pumpFor(500); // the window's content is built after it shows
-
+    // The window's content is built after it shows: read until the footer's last control is.
+    const auto readControls = [&] {
+        std::vector<Control> found;
+        std::vector<ax::Element> work{atspi->applicationElement(pid)};
+        for (std::size_t next = 0; next < work.size() && next < 3000; ++next) {
+            const auto read = atspi->copyMultipleAttributeValues(
+                work[next], {QStringLiteral("AXRole"), QStringLiteral("AXTitle")});
+            const QString* role = ax::get<QString>(read[0].value);
+            const QString* title = ax::get<QString>(read[1].value);
+            if (role && controlRoles.contains(*role))
+                found.push_back({*role, title ? *title : QString()});
+            const auto children =
+                atspi->copyAttributeValue(work[next], QStringLiteral("AXChildren"));
+            if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
+                work.insert(work.end(), list->begin(), list->end());
+        }
+        return found;
+    };
     std::vector<Control> controls;
-    std::vector<ax::Element> work{atspi->applicationElement(pid)};
-    for (std::size_t next = 0; next < work.size() && next < 3000; ++next) {
-        const auto read = atspi->copyMultipleAttributeValues(
-            work[next], {QStringLiteral("AXRole"), QStringLiteral("AXTitle")});
-        const QString* role = ax::get<QString>(read[0].value);
-        const QString* title = ax::get<QString>(read[1].value);
-        if (role && controlRoles.contains(*role))
-            controls.push_back({*role, title ? *title : QString()});
-        const auto children = atspi->copyAttributeValue(work[next], QStringLiteral("AXChildren"));
-        if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
-            work.insert(work.end(), list->begin(), list->end());
-    }
+    ASSERT_TRUE(pelorin::waitUntil(QStringLiteral("the window's controls on the bus"), [&] {
+        controls = readControls();
+        return std::any_of(controls.begin(), controls.end(), [](const Control& c) {
+            return c.title == QStringLiteral("更新を自動確認");
+        });
+    }));
 
     ASSERT_FALSE(controls.empty());
     for (const Control& control : controls)

@@ -26,7 +26,8 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
 
     start();
     ASSERT_TRUE(model->running()) << model->message().toStdString();
-    ASSERT_TRUE(tickUntil([&] { return !model->running(); }, 60000))
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000))
         << "the run did not end: " << model->message().toStdString();
 
     EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
@@ -47,16 +48,19 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
     model->select(first, true);
     model->select(model->films()[1].id, true);
     start();
-    ASSERT_TRUE(tickUntil([&] { return film(first)->status == fetching; }, 15000));
-    pumpFor(500);
-    model->tick(); // the sheet is read once while the transfer runs
-    ASSERT_TRUE(pumpUntil([&] { return model->pendingDriverCalls() == 0; }, 10000));
+    // The sheet is read while the transfer runs.
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the transfer's progress"), [&] { return model->progress() > 0; }, 15000));
+    ASSERT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the last tick to come back"),
+        [&] { return model->pendingDriverCalls() == 0; }, 10000));
     ASSERT_TRUE(model->running()) << model->message().toStdString();
 
     simulator->kill();
     ASSERT_TRUE(simulator->waitForFinished(5000));
     const int pressed = platform->actions();
-    ASSERT_TRUE(tickUntil([&] { return !model->running(); }, 15000));
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to stop"), [&] { return !model->running(); }, 15000));
 
     EXPECT_EQ(model->message(),
               halted(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。")));
@@ -70,13 +74,16 @@ TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRu
     const QString first = model->films()[0].id;
     model->select(first, true);
     start();
-    ASSERT_TRUE(tickUntil([&] { return film(first)->status == fetching; }, 15000));
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the item to be fetched"), [&] { return film(first)->status == fetching; },
+        15000));
 
     const auto pid = simulator->processId();
     ::kill(pid, SIGSTOP);
     platform->resetLongest();
     const auto begin = std::chrono::steady_clock::now();
-    const bool stopped = tickUntil([&] { return !model->running(); }, 20000);
+    const bool stopped = tickUntil(
+        QStringLiteral("the run to stop"), [&] { return !model->running(); }, 20000);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ::kill(pid, SIGCONT);

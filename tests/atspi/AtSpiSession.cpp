@@ -44,17 +44,6 @@ void pumpFor(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 QString AtSpiSession::start() {
     for (const char* program : {"Xvfb", "dbus-daemon"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())

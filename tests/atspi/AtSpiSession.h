@@ -42,6 +42,6 @@ private:
     std::vector<std::unique_ptr<QProcess>> children_;
 };
 
-// Real waits are the nature of a process across a bus: every wait is bounded.
+// Runs the event loop for this long: only for the benchmark, whose memory figures are taken once
+// the program has settled. Tests wait for a condition (waitUntil).
 void pumpFor(int milliseconds);
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs);

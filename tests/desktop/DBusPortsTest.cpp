@@ -91,6 +91,36 @@ TEST_F(Inhibitor, AGrantThatArrivesAfterTheReleaseIsGivenBack) {
     EXPECT_EQ(inhibitor.holder(), "");
 }
 
+// The same for each fallback: login1 is missing, so the hold falls back to it, and the run ends
+// while the fallback's grant is on its way.
+TEST_F(Inhibitor, ALateGrantOfEachFallbackIsGivenBack) {
+    bool granted = false;
+    {
+        FakePortalInhibit portal(services);
+        DBusSleepInhibitor inhibitor(client, client);
+        portal.onGrant = [&] {
+            granted = true;
+            inhibitor.release();
+        };
+        inhibitor.hold(reason);
+        ASSERT_TRUE(eventually([&] { return granted && !inhibitor.asking(); }));
+        EXPECT_TRUE(eventually([&] { return portal.open.isEmpty(); }));
+        EXPECT_EQ(inhibitor.holder(), "");
+        services.unregisterService("org.freedesktop.portal.Desktop");
+    }
+    granted = false;
+    FakeScreenSaver screensaver(services);
+    DBusSleepInhibitor inhibitor(client, client);
+    screensaver.onGrant = [&] {
+        granted = true;
+        inhibitor.release();
+    };
+    inhibitor.hold(reason);
+    ASSERT_TRUE(eventually([&] { return granted && !inhibitor.asking(); }));
+    EXPECT_TRUE(eventually([&] { return screensaver.cookies.isEmpty(); }));
+    EXPECT_EQ(inhibitor.holder(), "");
+}
+
 TEST_F(Inhibitor, WithNoServiceItSaysSoOnceAndCarriesOn) {
     LogCapture log;
     DBusSleepInhibitor inhibitor(client, client);

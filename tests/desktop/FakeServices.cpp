@@ -84,6 +84,8 @@ QDBusObjectPath FakePortalInhibit::Inhibit(const QString&, uint flags, const QVa
         QStringLiteral("/org/freedesktop/portal/desktop/request/1/t%1").arg(++serial_);
     bus_.registerObject(path, new PortalRequest(open, path, this), QDBusConnection::ExportAllSlots);
     open.insert(path);
+    if (onGrant)
+        onGrant();
     return QDBusObjectPath(path);
 }
 
@@ -94,6 +96,8 @@ FakeScreenSaver::FakeScreenSaver(QDBusConnection bus) {
 
 uint FakeScreenSaver::Inhibit(const QString&, const QString&) {
     cookies.insert(++next_);
+    if (onGrant)
+        onGrant();
     return next_;
 }
 

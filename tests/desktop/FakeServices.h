@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 // Small stand-ins for the desktop's services, each registered on a connection of its own.
@@ -44,6 +45,8 @@ public:
     QSet<QString> open;
     uint lastFlags = 0;
     QVariantMap lastOptions;
+    // Runs once a grant is made, before its reply leaves.
+    std::function<void()> onGrant;
 
 public slots:
     QDBusObjectPath Inhibit(const QString& window, uint flags, const QVariantMap& options);
@@ -61,6 +64,8 @@ public:
     explicit FakeScreenSaver(QDBusConnection bus);
 
     QSet<uint> cookies;
+    // Runs once a grant is made, before its reply leaves.
+    std::function<void()> onGrant;
 
 public slots:
     uint Inhibit(const QString& application, const QString& reason);

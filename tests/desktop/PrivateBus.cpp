@@ -1,5 +1,7 @@
 #include "PrivateBus.h"
 
+#include "EventWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
@@ -37,11 +39,5 @@ QDBusConnection PrivateBus::connect(const QString& name) const {
 }
 
 bool eventually(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return pelorin::waitUntil(QStringLiteral("an answer over the bus"), done, ms);
 }

@@ -1,9 +1,11 @@
+#include "EventWait.h"
 #include "FakeServices.h"
 #include "LogCapture.h"
 #include "PrivateBus.h"
 #include "RunFixture.h"
 #include "RunObserver.h"
 
+#include <QDBusPendingCallWatcher>
 #include <iostream>
 
 using namespace pelorin;
@@ -19,6 +21,7 @@ class RunOnDesktop : public RunFixture {
 protected:
     PrivateBus bus;
     QDBusConnection services{QString()};
+    QDBusConnection client{QString()};
     std::unique_ptr<FakeLogin1> login1;
     std::unique_ptr<FakeNotifications> notifications;
     std::unique_ptr<LauncherListener> launcher;
@@ -32,7 +35,7 @@ protected:
         if (!bus.started())
             GTEST_SKIP() << bus.why().toStdString();
         services = bus.connect(QStringLiteral("services"));
-        const QDBusConnection client = bus.connect(QStringLiteral("client"));
+        client = bus.connect(QStringLiteral("client"));
         login1 = std::make_unique<FakeLogin1>(services);
         notifications = std::make_unique<FakeNotifications>(services);
         launcher = std::make_unique<LauncherListener>(services);
@@ -62,10 +65,18 @@ protected:
                !lastLauncherUpdate()["count-visible"].toBool();
     }
 
-    // Lets whatever is already on its way arrive.
-    static void settle() {
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Lets whatever the ports have sent arrive: a round trip on their own connection comes back
+    // only after everything sent before it was answered and its answer handled. Two of them, as
+    // a notice may first ask the server's capabilities and post only on their answer.
+    void settle() {
+        for (int trip = 0; trip < 2; ++trip) {
+            QDBusPendingCallWatcher reply(client.asyncCall(QDBusMessage::createMethodCall(
+                "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                "org.freedesktop.Notifications", "GetCapabilities")));
+            bool back = false;
+            QObject::connect(&reply, &QDBusPendingCallWatcher::finished, [&] { back = true; });
+            ASSERT_TRUE(waitUntil("a round trip to the notification server", [&] { return back; }));
+        }
     }
 };
 

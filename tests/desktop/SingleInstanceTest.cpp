@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utime.h>
 
 using pelorin::desktop::SingleInstance;
 
@@ -109,6 +110,18 @@ TEST_F(TwoStarts, AnUnusableDataFolderIsToldAndTheStartFails) {
         home.filePath("data/Pelorin") + u"：Not a directory"_qs))
         << start.output().toStdString();
     EXPECT_FALSE(start.output().contains(firstFrame));
+}
+
+// Age is no sign of a gone holder: a program may run for days without touching its lock.
+TEST(OneInstance, ALivingHoldersOldLockStillRefusesASecondStart) {
+    QTemporaryDir folder;
+    SingleInstance holder(folder.path());
+    ASSERT_EQ(holder.claim(), SingleInstance::Claim::mine);
+    const utimbuf dayOld{::time(nullptr) - 86400, ::time(nullptr) - 86400};
+    ASSERT_EQ(::utime(QFile::encodeName(holder.lockPath()).constData(), &dayOld), 0);
+
+    SingleInstance second(folder.path());
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::another);
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TEST_F(DownloadTest, AnotherTeamStopsBeforeAnyRowIsRead) {
     EXPECT_EQ(tree.reads("AXRows"), 0);
     EXPECT_TRUE(tree.setLog().empty());
 
-    tree.remove(switcher);
+    auto children = tree.childrenOf(listed.front());
+    std::erase(children, switcher);
+    tree.setChildren(listed.front(), children);
     ui.start(item, "");
     EXPECT_TRUE(downloadPressed());
 }
@@ -51,6 +53,28 @@ TEST_F(DownloadTest, AMissingOrAmbiguousRowNamesTheStoredTitle) {
     row({"Match A again"}, "libraryDataIndicator-1");
     EXPECT_EQ(startMessage(), missing);
     EXPECT_TRUE(tree.setLog().empty());
+}
+
+TEST_F(DownloadTest, AnAnswerLostInTheRowSearchStopsWithTheConnectionText) {
+    const auto connection = [](const char* code) {
+        return QStringLiteral("Sportscodeへの接続に失敗しました（AX ") + code +
+               QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。");
+    };
+    tree.setTimeout(target, "AXIdentifier");
+    EXPECT_EQ(startMessage(), connection("-25204"));
+    EXPECT_TRUE(tree.setLog().empty());
+    tree.clearError(target, "AXIdentifier");
+
+    tree.setTimeout(table, "AXSelectedRows"); // the selection's read-back
+    tree.onSet(table, "AXSelectedRows", [](const ax::Value&) { return ax::success; });
+    EXPECT_EQ(startMessage(), connection("-25204"));
+    EXPECT_EQ(tree.setLog().size(), 1u);
+    tree.clearError(table, "AXSelectedRows");
+
+    tree.remove(other); // still listed among the rows
+    EXPECT_EQ(startMessage(), connection("-25202"));
+    EXPECT_EQ(tree.setLog().size(), 1u);
+    EXPECT_FALSE(downloadPressed());
 }
 
 TEST_F(DownloadTest, ARefusedSelectionStopsBeforeDownloadIsLookedFor) {

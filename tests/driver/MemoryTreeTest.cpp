@@ -1,6 +1,7 @@
 #include "ax/MemoryTree.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace ax;
@@ -236,15 +237,25 @@ TEST(MemoryTree, ReadsWhileAnotherThreadMutates) {
         for (int i = 0; i < 2000; ++i)
             tree.child(root, {{"AXRole", QString("AXRow")}});
     });
-    std::size_t seen = 0;
+    // Each read sees the list whole at some moment: it only grows, its first child stays the
+    // same, and its last child is a node that answers.
+    std::size_t seen = 0, torn = 0;
+    std::optional<Element> first;
     for (int i = 0; i < 2000; ++i) {
         Reading r = tree.copyAttributeValue(root, children);
-        if (auto* list = ax::get<std::vector<Element>>(r.value))
-            seen = std::max(seen, list->size());
+        auto* list = ax::get<std::vector<Element>>(r.value);
+        if (!list || list->empty())
+            continue;
+        if (!first)
+            first = list->front();
+        const Reading last = tree.copyAttributeValue(list->back(), "AXRole");
+        const QString* role = ax::get<QString>(last.value);
+        torn += list->size() < seen || list->front() != *first || !role || *role != "AXRow";
+        seen = list->size();
     }
     writer.join();
     EXPECT_EQ(tree.childrenOf(root).size(), 2000u);
-    EXPECT_LE(seen, 2000u);
+    EXPECT_EQ(torn, 0u);
 }
 
 } // namespace

@@ -99,11 +99,20 @@ SCUI::Elements rowsOf(const SCUI& ui) {
     }
 }
 
+// One row read as a film, or the error's text.
+Outcome rowOutcome(const std::function<std::optional<Film>()>& read) {
+    return outcomeOf([&] {
+        const std::optional<Film> film = read();
+        return SCUI::Snapshot{{}, film ? FilmList{*film} : FilmList{}};
+    });
+}
+
 // Two copies of one application, built alike: the program reads one, the reference the other
 // (so that hooks counting reads see each reading from the start). Both snapshots, and then
-// every row on its own, must read the same; the program never asks more often.
-void expectSameAsReference(ax::Platform& fast, MemoryTree& fastTree, ax::Platform& reference,
-                           MemoryTree& referenceTree) {
+// every row on its own (read as the run reads it, and as start()'s search does), must read the
+// same; a snapshot that succeeds never asks more often. Returns the program's outcome.
+Outcome expectSameAsReference(ax::Platform& fast, MemoryTree& fastTree, ax::Platform& reference,
+                              MemoryTree& referenceTree) {
     FakeFlag flag;
     const SCUI fastUI(fast, flag), referenceUI(reference, flag);
     fastTree.resetCounters();
@@ -111,18 +120,37 @@ void expectSameAsReference(ax::Platform& fast, MemoryTree& fastTree, ax::Platfor
     const Outcome fastOutcome = outcomeOf([&] { return fastUI.snapshot(); });
     const Outcome referenceOutcome = outcomeOf([&] { return referenceSnapshot(referenceUI); });
     EXPECT_EQ(fastOutcome, referenceOutcome);
-    EXPECT_LE(fastTree.totalRequests(), referenceTree.totalRequests());
+    if (fastOutcome.error.isEmpty()) {
+        EXPECT_LE(fastTree.totalRequests(), referenceTree.totalRequests());
+    }
 
     const SCUI::Elements fastRows = rowsOf(fastUI), referenceRows = rowsOf(referenceUI);
-    ASSERT_EQ(fastRows.size(), referenceRows.size());
-    for (std::size_t i = 0; i < fastRows.size(); ++i)
+    EXPECT_EQ(fastRows.size(), referenceRows.size());
+    const SCUI fastStrict = fastUI.failingOnLostAnswers(),
+               referenceStrict = referenceUI.failingOnLostAnswers();
+    for (std::size_t i = 0; i < std::min(fastRows.size(), referenceRows.size()); ++i) {
         EXPECT_EQ(fastUI.film(fastRows[i]), referenceFilm(referenceUI, referenceRows[i]))
             << "row " << i;
+        EXPECT_EQ(rowOutcome([&] { return fastStrict.film(fastRows[i]); }),
+                  rowOutcome([&] { return referenceFilm(referenceStrict, referenceRows[i]); }))
+            << "row " << i << ", failing on lost answers";
+    }
+    return fastOutcome;
 }
+
+const QString connectionFailed = QStringLiteral("Sportscodeへの接続に失敗しました（AX ");
+const QString timedOut =
+    QStringLiteral("Sportscodeへの接続に失敗しました（AX "
+                   "-25204）。許可直後の場合はこのアプリを再起動してください。");
+const QString vanished =
+    QStringLiteral("Sportscodeへの接続に失敗しました（AX "
+                   "-25202）。許可直後の場合はこのアプリを再起動してください。");
 
 struct Case {
     const char* name;
     std::function<void(Scene&)> build;
+    // The error the load must end with (beyond matching the reference), or none to load.
+    std::optional<QString> error = {};
 };
 
 const Case treeCases[] = {
@@ -254,8 +282,63 @@ const Case treeCases[] = {
          s.tree.set(s.tree.childrenOf(r4).front(), "AXIdentifier",
                     text("libraryDataIndicator-4-cell"));
          s.tree.setMessagingTimeout(s.app, 2.0);
+     },
+     timedOut},
+    {"a time-out on a cell's text",
+     [](Scene& s) {
+         Element r = s.plainRow({"A1", "B1"});
+         s.tree.setTimeout(s.tree.childrenOf(s.tree.childrenOf(r)[1]).front(), "AXValue");
+     },
+     timedOut},
+    {"a time-out on a row's identifier",
+     [](Scene& s) {
+         s.plainRow({"A1"}, "libraryDataIndicator-1");
+         s.tree.setTimeout(s.plainRow({"A2"}, "libraryDataIndicator-2"), "AXIdentifier");
+     },
+     timedOut},
+    {"a time-out on the rows list",
+     [](Scene& s) {
+         s.plainRow({"A1"});
+         s.tree.setTimeout(s.table, "AXRows");
+     },
+     timedOut},
+    {"a time-out on the team",
+     [](Scene& s) {
+         s.plainRow({"A1"});
+         s.tree.setTimeout(s.switcher, "AXValue");
+     },
+     timedOut},
+    {"time-outs on answers the reading does not use",
+     [](Scene& s) {
+         Element r = s.plainRow({"A1", "B1"}, "libraryDataIndicator-1");
+         s.tree.setTimeout(r, "AXValue");
+         Element c = s.tree.childrenOf(r)[0];
+         s.tree.setTimeout(c, "AXTitle");
+         s.tree.setTimeout(s.tree.childrenOf(c).front(), "AXIdentifier");
+         Element button = s.tree.child(r, {{"AXRole", text("AXButton")}});
+         s.tree.setTimeout(button, "AXValue");
+         s.tree.setTimeout(s.tree.child(button, {{"AXRole", text("AXStaticText")}}), "AXValue");
      }},
-    {"missing, absent, odd and vanished attributes",
+    {"a text vanished from a cell",
+     [](Scene& s) {
+         Element c = s.cell(s.row());
+         s.tree.remove(s.staticText(c, "vanished"));
+         s.staticText(c, "kept");
+     },
+     vanished},
+    {"a listed row vanished",
+     [](Scene& s) {
+         s.plainRow({"Kept"});
+         s.tree.remove(s.plainRow({"Gone"}));
+     },
+     vanished},
+    {"a cell vanished, the row's identifier found before it",
+     [](Scene& s) {
+         Element r = s.plainRow({"A1", "B1"}, "libraryDataIndicator-1");
+         s.tree.remove(s.tree.childrenOf(r)[1]);
+     },
+     vanished},
+    {"missing, absent, unsupported and odd attributes",
      [](Scene& s) {
          Element r = s.row({{"AXIdentifier", 7.0}});
          Element c1 = s.cell(r);
@@ -268,12 +351,9 @@ const Case treeCases[] = {
                            {"AXTitle", text("number value")}});
          Element c2 = s.cell(r, {{"AXChildren", text("not a list")}});
          s.tree.setError(c2, "AXValue", ax::errorNoValue);
-         Element c3 = s.cell(r);
-         s.tree.remove(s.staticText(c3, "vanished"));
-         s.staticText(c3, "kept");
+         s.tree.setError(s.staticText(s.cell(r), "failed"), "AXValue", ax::errorFailure);
          s.tree.unset(s.cell(r), "AXRole");
-         Element gone = s.plainRow({"Gone"});
-         s.tree.remove(gone);
+         s.tree.unset(s.plainRow({"Kept"}), "AXIdentifier");
      }},
     {"every row unreadable",
      [](Scene& s) {
@@ -305,7 +385,13 @@ TEST(ReadingEqualsReference, OnEveryShapeOfTree) {
         c.build(fast);
         c.build(reference);
         ThroughPlatform port(fast.tree);
-        expectSameAsReference(port.platform(), fast.tree, reference.tree, reference.tree);
+        const Outcome outcome =
+            expectSameAsReference(port.platform(), fast.tree, reference.tree, reference.tree);
+        if (c.error) {
+            EXPECT_EQ(outcome.error, *c.error);
+        } else {
+            EXPECT_FALSE(outcome.error.startsWith(connectionFailed)) << outcome.error.toStdString();
+        }
     }
 }
 
@@ -318,6 +404,7 @@ TEST(ReadingEqualsReference, OnTheSimulatedApplication) {
         const char* name;
         std::function<void(Layout&)> layout;
         std::function<void(Sportscode&)> fault;
+        std::optional<QString> error = {};
     };
     const auto none = [](auto&) {};
     const SimCase cases[] = {
@@ -340,22 +427,27 @@ TEST(ReadingEqualsReference, OnTheSimulatedApplication) {
         {"cell roles fail", none,
          [](Sportscode& s) { s.setAttributeError(Part::Cell, "AXRole", ax::errorFailure); }},
         {"cell texts time out", none,
-         [](Sportscode& s) { s.setAttributeTimeout(Part::CellText, "AXValue"); }},
+         [](Sportscode& s) { s.setAttributeTimeout(Part::CellText, "AXValue"); }, timedOut},
         {"identifiers have no value", none,
          [](Sportscode& s) {
              s.setAttributeError(Part::RowIndicator, "AXIdentifier", ax::errorNoValue);
          }},
         {"row children time out", none,
-         [](Sportscode& s) { s.setAttributeTimeout(Part::Row, "AXChildren"); }},
+         [](Sportscode& s) { s.setAttributeTimeout(Part::Row, "AXChildren"); }, timedOut},
         {"the rows list fails", [](Layout& l) { l.rowsAttribute = false; },
-         [](Sportscode& s) {
-             s.setAttributeError(Part::Table, "AXRows", ax::errorCannotComplete);
-         }},
+         [](Sportscode& s) { s.setAttributeError(Part::Table, "AXRows", ax::errorCannotComplete); },
+         timedOut},
         {"team switched after the first reading", none,
          [](Sportscode& s) {
              s.afterReads(Part::TeamSwitcher, "AXValue", 1,
                           [&s] { s.switchTeam(QStringLiteral("B Team")); });
          }},
+        {"a row removed after the rows were listed", none,
+         [](Sportscode& s) {
+             const QString id = s.addItem(sim::Item(QStringLiteral("Vanishing")));
+             s.afterReads(Part::Table, "AXRows", 1, [&s, id] { s.removeItem(id); });
+         },
+         vanished},
         {"windows cannot be listed", none,
          [](Sportscode& s) {
              s.setAttributeError(Part::Application, "AXWindows", ax::errorCannotComplete);
@@ -375,7 +467,11 @@ TEST(ReadingEqualsReference, OnTheSimulatedApplication) {
         };
         auto fast = make(), reference = make();
         ThroughPlatform port(*fast);
-        expectSameAsReference(port.platform(), fast->tree(), *reference, reference->tree());
+        const Outcome outcome =
+            expectSameAsReference(port.platform(), fast->tree(), *reference, reference->tree());
+        if (c.error) {
+            EXPECT_EQ(outcome.error, *c.error);
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include "TextRules.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -88,10 +87,9 @@ private:
 
     bool load() {
         model_->load();
-        const QDeadlineTimer deadline(20000);
-        while (model_->loading() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return model_->loaded();
+        return pelorin::waitUntil(QStringLiteral("the load to end"),
+                                  [&] { return !model_->loading(); }) &&
+               model_->loaded();
     }
 
     bool tickSome() {

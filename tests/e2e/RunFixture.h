@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventWait.h"
 #include "FilmJson.h"
 #include "Printers.h"
 #include "QueueModel.h"
@@ -7,7 +8,6 @@
 #include "ThroughPlatform.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -29,9 +29,8 @@ inline sim::Item simItem(const QString& title, const QString& date = {}, const Q
 // Waits until the driver calls that the model has posted have all come back (or been dropped),
 // and the lists they left are on disk.
 inline void settle(pelorin::QueueModel& model) {
-    const QDeadlineTimer deadline(20000);
-    while (model.pendingDriverCalls() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(pelorin::waitUntil(QStringLiteral("the driver calls to come back"),
+                                   [&] { return model.pendingDriverCalls() == 0; }));
     model.waitUntilSaved();
 }
 
@@ -98,10 +97,8 @@ protected:
     // Waits for the snapshot's worker thread, not for time: the clock does not move.
     void load() {
         model->load();
-        const QDeadlineTimer deadline(20000);
-        while (model->loading() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(model->loading());
+        ASSERT_TRUE(pelorin::waitUntil(QStringLiteral("the load to end"),
+                                       [&] { return !model.get()->loading(); }));
     }
 
     void tickAfter(double seconds) {

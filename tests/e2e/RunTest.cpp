@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <sys/xattr.h>
 
@@ -197,7 +198,9 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
     struct Case {
         const char* name;
         std::function<void(sim::Faults&)> fault;
-        double stopsAfter; // seconds of 1.5-second ticks after the start, at least
+        // Seconds, counted from a moment within the item's first six (its four-second transfer
+        // and the tick that presses open).
+        double limit;
         QString reason;
     };
     const Case cases[] = {
@@ -225,7 +228,10 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
         runToEnd();
         EXPECT_EQ(model->message(), halted(c.reason));
         EXPECT_EQ(film(id).status, needsCheck);
-        EXPECT_GT(secondsBetween(startedAt, clock.now()), c.stopsAfter);
+        // The first 1.5-second tick past the limit stops the run, not a later one.
+        const double elapsed = secondsBetween(startedAt, clock.now());
+        EXPECT_GT(elapsed, c.limit);
+        EXPECT_LE(elapsed, c.limit + 6.0 + 1.5);
         model->select(id, false);
         app.removeItem(id);
         app.quit(); // drops the transfer and its sheet
@@ -346,12 +352,17 @@ TEST_F(Run, TheRealTimerTicksOnItsOwn) {
     EXPECT_EQ(model->message(), u"取得完了を確認しています…"_qs);
 }
 
+// The run's timer goes with the model: nothing reaches the application once the model is gone,
+// however long the event loop runs on (longer than the 1.5-second tick interval here).
 TEST_F(Run, NoTickOutlivesTheModel) {
     prepare(1);
     model->start();
     model.reset();
-    QCoreApplication::processEvents();
-    SUCCEED();
+    app.tree().resetCounters();
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil(QStringLiteral("two seconds to pass"), [&] { return waited.hasExpired(2000); });
+    EXPECT_EQ(app.tree().totalRequests(), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <atomic>
 #include <thread>
 
 using namespace pelorin;
@@ -24,6 +25,7 @@ class RunThread : public RunFixture {
 protected:
     QStringList ids;
     QSemaphore entered, gate;
+    std::atomic<bool> heldCallEnded = false;
 
     void prepare(int count) {
         ids = addItems(count);
@@ -37,6 +39,7 @@ protected:
         app.afterReads(part, attribute, 1, [this] {
             entered.release();
             gate.tryAcquire(1, 20000);
+            heldCallEnded = true;
         });
     }
     void waitUntilHeld() { ASSERT_TRUE(entered.tryAcquire(1, 20000)) << "no call was held"; }
@@ -86,7 +89,7 @@ TEST_F(RunThread, QuittingWhileACallHangsJoinsTheThreadAndNothingFollows) {
         release();
     });
     model.reset();
-    EXPECT_EQ(gate.available(), 0) << "the model went before the call under way had ended";
+    EXPECT_TRUE(heldCallEnded) << "the model went before the call under way had ended";
     timeOut.join();
     QCoreApplication::processEvents();
     EXPECT_TRUE(app.savedFiles().isEmpty());
@@ -183,6 +186,28 @@ TEST_F(RunThread, ALoadsResultAfterAHaltIsDropped) {
     EXPECT_FALSE(m.loaded());
     EXPECT_TRUE(m.films().isEmpty());
     EXPECT_EQ(m.message(), halted(userStop));
+}
+
+// An update that begins to install while start's checks are out takes precedence: the run does
+// not begin under it.
+TEST_F(RunThread, AnInstallBegunWhileStartChecksKeepsTheRunFromStarting) {
+    prepare(1);
+    struct Updater : InstallGate {
+        bool installing = false;
+        bool isInstalling() const override { return installing; }
+    } updater;
+    model.get()->setUpdater(&updater);
+    holdNextRead(sim::Part::TeamSwitcher, "AXValue");
+    model.get()->start();
+    waitUntilHeld();
+    updater.installing = true;
+    release();
+    settle(*model.get());
+    EXPECT_FALSE(model->starting());
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
+    EXPECT_TRUE(app.downloadPresses().empty());
+    model.get()->setUpdater(nullptr);
 }
 
 // A bulk operation writes the list once, at its end, with what the per-item saves would

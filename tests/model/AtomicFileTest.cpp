@@ -106,4 +106,16 @@ TEST_F(CrashConsistency, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
     }
 }
 
+// The rename has happened when the folder's sync fails: the new content is in place, but not
+// known to be on disk, so the save still counts as failed.
+TEST_F(CrashConsistency, AFailedFolderSyncFailsTheSaveWithTheNewContentInPlace) {
+    const QByteArray newList = R"([{"id":"b"}])";
+    writeFile(source, newList);
+    writeFile(target, "[]");
+    EXPECT_EQ(save("fsync:error=EIO"), 1);
+    EXPECT_EQ(readFile(target), newList);
+    EXPECT_EQ(QDir(dir.path()).entryList({".queue.json*"}, QDir::Files | QDir::Hidden),
+              QStringList{});
+}
+
 } // namespace

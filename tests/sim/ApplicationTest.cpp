@@ -1,3 +1,4 @@
+#include "EventWait.h"
 #include "ExtensionHider.h"
 #include "SimFixture.h"
 
@@ -82,12 +83,13 @@ TEST_F(SimApplicationTest, SnapshotOnAWorkerWhileTheTransferMoves) {
         }
     });
     double last = 0;
-    while (snapshots < 5 || last < 1) {
+    EXPECT_TRUE(pelorin::waitUntil(QStringLiteral("five snapshots and the transfer's end"), [&] {
         clock.advance(0.05);
         const auto value = scui.progress().value.value_or(-1);
         EXPECT_GE(value, last);
         last = value;
-    }
+        return snapshots >= 5 && last >= 1;
+    }));
     done = true;
     worker.join();
     EXPECT_EQ(last, 1.0);

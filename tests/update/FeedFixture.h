@@ -8,7 +8,6 @@
 #include "TestFiles.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <sodium.h>
 
@@ -188,11 +187,9 @@ protected:
 
     // Runs the event loop until the updater can check again (the session ended).
     bool waitUntilIdle() {
-        QDeadlineTimer deadline(10000);
-        while (!feed->canCheckForUpdates() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::processEvents();
-        return feed->canCheckForUpdates();
+        return waitUntil(
+            QStringLiteral("the update session to end"), [&] { return feed->canCheckForUpdates(); },
+            10000);
     }
 
     KeyPair keys;

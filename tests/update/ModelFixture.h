@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppUpdater.h"
+#include "EventWait.h"
 #include "QueueModel.h"
 #include "ax/MemoryTree.h"
 
@@ -50,8 +51,8 @@ protected:
     ~ModelFixture() override {
         if (model) {
             tree.release();
-            while (model->loading())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            EXPECT_TRUE(waitUntil(QStringLiteral("the held load to end"),
+                                  [&] { return !model->loading(); }));
         }
     }
 

@@ -60,7 +60,8 @@ bool tour(Camera& camera) {
 
     click(window, QStringLiteral("allowButton"));
     click(window, QStringLiteral("loadButton"));
-    ok &= waitUntil([&] { return model.loaded(); }, 10000);
+    ok &= waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
     const FilmList films = model.films();
     for (int i : {0, 2, 5, 8})
         model.select(films.at(i).id, true);
@@ -69,17 +70,21 @@ bool tour(Camera& camera) {
 
     model.setQuery(QString());
     click(window, QStringLiteral("startButton"));
-    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); }, 10000);
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running() && !model.activeTitle().isEmpty(); },
+        10000);
     double seconds = 4;
     for (const sim::Item& item : sportscode.items())
         if (item.title == model.activeTitle())
             seconds = item.seconds;
     clock.advance(seconds * 0.5);
-    ok &= waitUntil([&] { return model.progress() >= 0.4; }, 10000);
+    ok &= waitUntil(
+        "the transfer to pass 40 %", [&] { return model.progress() >= 0.4; }, 10000);
     ok &= camera.shoot(window, QStringLiteral("3-running"));
 
     click(window, QStringLiteral("haltButton"));
-    ok &= waitUntil([&] { return !model.running(); }, 10000);
+    ok &= waitUntil(
+        "the run to stop", [&] { return !model.running(); }, 10000);
     ok &= camera.shoot(window, QStringLiteral("4-stopped"));
 
     model.setQuery(QStringLiteral("該当しない検索語"));
@@ -100,7 +105,9 @@ bool configurationError(Camera& camera) {
     prompts = &program.prompts();
     if (!program.show())
         return false;
-    waitUntil([&] { return program.shell().updater()->hasConfigurationError(); }, 2000);
+    waitUntil(
+        "the updater's configuration error",
+        [&] { return program.shell().updater()->hasConfigurationError(); }, 2000);
     return camera.shoot(program.window(), QStringLiteral("6-configuration-error"));
 }
 
@@ -121,12 +128,15 @@ bool longTeamAtTheMinimumSize(Camera& camera) {
     QueueModel& model = program.model();
     click(window, QStringLiteral("allowButton"));
     click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil([&] { return model.loaded(); }, 10000);
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
     const FilmList films = model.films();
     for (int i : {1, 3})
         model.select(films.at(i).id, true);
     click(window, QStringLiteral("startButton"));
-    ok &= waitUntil([&] { return model.running() && !model.activeTitle().isEmpty(); }, 10000);
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running() && !model.activeTitle().isEmpty(); },
+        10000);
     return ok && camera.shoot(window, QStringLiteral("7-long-team-minimum-size"));
 }
 
@@ -141,15 +151,18 @@ bool rowFocus(Camera& camera) {
     QueueModel& model = program.model();
     click(window, QStringLiteral("allowButton"));
     click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil([&] { return model.loaded(); }, 10000);
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
     findItem(window->contentItem(), QStringLiteral("clearButton"))
         ->forceActiveFocus(Qt::TabFocusReason);
     for (int i = 0; i < 6; ++i) {
+        const QQuickItem* before = window->activeFocusItem();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &press);
         QCoreApplication::sendEvent(window, &release);
-        waitUntil([] { return false; }, 50);
+        ok &= waitUntil(
+            "the focus to move on", [&] { return window->activeFocusItem() != before; }, 2000);
     }
     return ok && camera.shoot(window, QStringLiteral("8-row-focus"));
 }
