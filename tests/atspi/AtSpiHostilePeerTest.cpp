@@ -88,8 +88,7 @@ protected:
     ax::Element element(const QString& path) {
         std::vector<ax::Element> work{application()};
         for (std::size_t i = 0; i < work.size(); ++i) {
-            if (work[i].key().endsWith(path) &&
-                work[i].key().indexOf(u'/') == work[i].key().size() - path.size())
+            if (platform->refOf(work[i]).path == path)
                 return work[i];
             const ax::Reading children = platform->copyAttributeValue(work[i], "AXChildren");
             if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
@@ -230,7 +229,7 @@ TEST_F(AtSpiHostilePeer, EveryUnexpectedReplyIsAnErrorCode) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const ax::Element subject = element(subjectOf(c));
-        ASSERT_FALSE(subject.key().isEmpty());
+        ASSERT_FALSE(platform->refOf(subject).isNull());
         app->answer(c.path, c.member, c.answer);
         platform->setMessagingTimeout({}, c.timeout);
         const ax::ErrorCode code = c.operation == QLatin1String("press")

@@ -1,4 +1,5 @@
 #include "AtSpiSession.h"
+#include "EventWait.h"
 #include "ScreenReader.h"
 
 #include <QTemporaryDir>
@@ -118,7 +119,8 @@ protected:
     // Reads the window until `done` holds of what it says (bounded).
     std::vector<Heard> waitFor(const std::function<bool(const std::vector<Heard>&)>& done) {
         std::vector<Heard> heard;
-        pumpUntil(
+        pelorin::waitUntil(
+            QStringLiteral("the window to say what the table expects"),
             [&] {
                 heard = reader->read();
                 if (done(heard))

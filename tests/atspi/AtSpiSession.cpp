@@ -1,5 +1,7 @@
 #include "AtSpiSession.h"
 
+#include "EventWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -126,7 +128,8 @@ QProcess& AtSpiSession::launchSimulator(const QString& downloads, const QStringL
 std::int32_t AtSpiSession::waitForApplication(ax::Platform& platform, const QString& name,
                                               int timeoutMs) {
     std::int32_t pid = 0;
-    pumpUntil(
+    pelorin::waitUntil(
+        QStringLiteral("the application on the bus"),
         [&] {
             const auto pids = platform.runningApplications(name);
             pid = pids.empty() ? 0 : pids.front();

@@ -17,8 +17,8 @@ TEST_F(AtSpiTimeoutTest, AtSpiADeepElementOfAStoppedApplicationAnswersAfterItsTi
     atspi->setMessagingTimeout(application, 0.5);
     ax::Element deep = application;
     for (int level = 0; level < 3; ++level) {
-        const auto* children = ax::get<std::vector<ax::Element>>(
-            atspi->copyAttributeValue(deep, ax::attr::children).value);
+        const ax::Reading read = atspi->copyAttributeValue(deep, ax::attr::children);
+        const auto* children = ax::get<std::vector<ax::Element>>(read.value);
         ASSERT_TRUE(children && !children->empty()) << "level " << level;
         deep = children->front();
     }

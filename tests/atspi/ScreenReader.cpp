@@ -2,6 +2,7 @@
 #include "ScreenReader.h"
 
 #include "AtSpiSession.h"
+#include "EventWait.h"
 
 #include <atspi/atspi.h>
 
@@ -100,7 +101,8 @@ ScreenReader::~ScreenReader() {
 }
 
 bool ScreenReader::attach(qint64 pid, int timeoutMs) {
-    return pumpUntil(
+    return pelorin::waitUntil(
+        QStringLiteral("the program on the accessibility bus"),
         [&] {
             AtspiAccessible* desktop = atspi_get_desktop(0);
             GError* error = nullptr;

@@ -249,8 +249,8 @@ TEST(MemoryTree, ReadsWhileAnotherThreadMutates) {
         if (!first)
             first = list->front();
         const Reading last = tree.copyAttributeValue(list->back(), "AXRole");
-        const QString* role = ax::get<QString>(last.value);
-        torn += list->size() < seen || list->front() != *first || !role || *role != "AXRow";
+        const QString* lastRole = ax::get<QString>(last.value);
+        torn += list->size() < seen || list->front() != *first || !lastRole || *lastRole != "AXRow";
         seen = list->size();
     }
     writer.join();
