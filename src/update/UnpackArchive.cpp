@@ -22,14 +22,15 @@ void unpackArchive(int archive, const QString& shown, int into) {
         throw feedError(FeedErrorCode::installation, cannotUnpack);
     QProcess tar;
     // tar reads the archive from the descriptor that was verified, never by its name again,
-    // and starts inside the folder itself, so no path is looked up again either.
+    // and starts inside the folder itself, so no path is looked up again either. It is named
+    // /dev/stdin rather than "-" so that tar may seek in it and recognise the compression.
     tar.setChildProcessModifier([archive, into] {
         if (::dup2(archive, STDIN_FILENO) < 0 || ::fchdir(into) != 0)
             ::_exit(127);
     });
     tar.setProcessChannelMode(QProcess::MergedChannels);
     tar.start(tarProgram, {QStringLiteral("-x"), QStringLiteral("--no-same-owner"),
-                           QStringLiteral("-f"), QStringLiteral("-")});
+                           QStringLiteral("-f"), QStringLiteral("/dev/stdin")});
     if (!tar.waitForFinished(unpackTimeLimit)) {
         tar.kill();
         tar.waitForFinished();
