@@ -93,10 +93,13 @@ Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply) {
     const QDBusArgument argument = value->value<QDBusArgument>();
     Decoded<std::vector<Ref>> children{success, {}};
     std::size_t count = 0;
+    // Every way out passes endArray: Qt frees the array's reader only there.
     argument.beginArray();
     while (!argument.atEnd()) {
-        if (++count > maxChildren)
-            return failedWith<std::vector<Ref>>(errorFailure);
+        if (++count > maxChildren) {
+            children = failedWith<std::vector<Ref>>(errorFailure);
+            break;
+        }
         Ref ref;
         QDBusObjectPath path;
         argument.beginStructure();
@@ -105,8 +108,10 @@ Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply) {
         ref.path = path.path();
         if (ref.path == nullPath || ref.service.isEmpty())
             continue;
-        if (!isBusName(ref.service))
-            return failedWith<std::vector<Ref>>(errorFailure);
+        if (!isBusName(ref.service)) {
+            children = failedWith<std::vector<Ref>>(errorFailure);
+            break;
+        }
         children.value.push_back(std::move(ref));
     }
     argument.endArray();
@@ -168,10 +173,12 @@ Decoded<QStringList> decodeActionNames(const QDBusMessage& reply) {
         return failedWith<QStringList>(errorFailure);
     const QDBusArgument argument = value->value<QDBusArgument>();
     Decoded<QStringList> names{success, {}};
-    argument.beginArray();
+    argument.beginArray(); // left by endArray only, as with the children
     while (!argument.atEnd()) {
-        if (std::size_t(names.value.size()) >= maxChildren)
-            return failedWith<QStringList>(errorFailure);
+        if (std::size_t(names.value.size()) >= maxChildren) {
+            names = failedWith<QStringList>(errorFailure);
+            break;
+        }
         QString name, description, keys;
         argument.beginStructure();
         argument >> name >> description >> keys;
