@@ -1,5 +1,6 @@
 #include "Object.h"
 #include "StandinPower.h"
+#include "Text.h"
 
 #include <IOKit/pwr_mgt/IOPMLib.h>
 #include <map>
@@ -7,12 +8,7 @@
 
 namespace {
 
-QString textOf(CFStringRef string) {
-    std::u16string text(std::size_t(CFStringGetLength(string)), u'\0');
-    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return QString::fromStdU16String(text);
-}
+using standin::textOf;
 
 struct Held {
     CFStringRef type; // retained

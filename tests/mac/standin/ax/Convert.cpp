@@ -26,13 +26,6 @@ CFArrayRef adoptIntoArray(std::vector<CFTypeRef> values) {
 
 } // namespace
 
-QString textOf(CFStringRef string) {
-    QString text(qsizetype(CFStringGetLength(string)), Qt::Uninitialized);
-    CFStringGetCharacters(string, CFRangeMake(0, text.size()),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return text;
-}
-
 CFStringRef makeString(const QString& text) {
     return CFStringCreateWithCharacters(
         kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.utf16()), text.size());

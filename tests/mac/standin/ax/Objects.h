@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.h"
+#include "Text.h"
 #include "ax/Value.h"
 
 #include <ApplicationServices/ApplicationServices.h>
@@ -8,6 +9,8 @@
 // The stand-in's accessibility objects and the conversions between the model's values and
 // Core Foundation objects.
 namespace standin::detail {
+
+using standin::textOf;
 
 // An accessibility object: a model element, or the system-wide element. Every copy made by a
 // request is a new object; equal objects name the same model element.
@@ -32,7 +35,6 @@ AXUIElementRef makeElement(const ax::Element& element);
 CFTypeRef toCF(const ax::Value& value, const QString& attribute);
 // A value as the model takes it; false for a kind the model cannot hold.
 bool fromCF(CFTypeRef value, ax::Value& out);
-QString textOf(CFStringRef string);
 CFStringRef makeString(const QString& text);
 
 } // namespace standin::detail

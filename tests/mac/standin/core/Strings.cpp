@@ -1,4 +1,5 @@
 #include "Object.h"
+#include "Text.h"
 
 #include <CoreFoundation/CFString.h>
 #include <QString>
@@ -72,3 +73,10 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
 }
 
 } // extern "C"
+
+QString standin::textOf(CFStringRef string) {
+    QString text(qsizetype(CFStringGetLength(string)), Qt::Uninitialized);
+    CFStringGetCharacters(string, CFRangeMake(0, text.size()),
+                          reinterpret_cast<UniChar*>(text.data()));
+    return text;
+}

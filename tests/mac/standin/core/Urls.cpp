@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "Object.h"
+#include "Text.h"
 
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFString.h>
@@ -14,12 +15,7 @@
 
 namespace {
 
-QString textOf(CFStringRef string) {
-    std::u16string text(std::size_t(CFStringGetLength(string)), u'\0');
-    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return QString::fromStdU16String(text);
-}
+using standin::textOf;
 
 CFStringRef stringOf(const QString& text) {
     return CFStringCreateWithCharacters(
