@@ -6,7 +6,7 @@
 namespace simapp {
 namespace {
 
-using Setter = std::function<bool(SimOptions&, const QString&)>;
+using Setter = std::function<bool(sim::Faults&, const QString&)>;
 
 bool number(const QString& text, double& out) {
     bool ok = false;
@@ -19,29 +19,29 @@ bool number(const QString& text, double& out) {
 }
 
 Setter fraction(std::optional<double> sim::Faults::*knob) {
-    return [knob](SimOptions& o, const QString& v) {
+    return [knob](sim::Faults& f, const QString& v) {
         double value = 0;
         if (!number(v, value))
             return false;
-        o.faults.*knob = value;
+        f.*knob = value;
         return true;
     };
 }
 
 Setter seconds(double sim::Faults::*knob) {
-    return [knob](SimOptions& o, const QString& v) { return number(v, o.faults.*knob); };
+    return [knob](sim::Faults& f, const QString& v) { return number(v, f.*knob); };
 }
 
 Setter flag(bool sim::Faults::*knob) {
-    return [knob](SimOptions& o, const QString& v) {
-        o.faults.*knob = v != QLatin1String("0") && v != QLatin1String("false");
+    return [knob](sim::Faults& f, const QString& v) {
+        f.*knob = v != QLatin1String("0") && v != QLatin1String("false");
         return true;
     };
 }
 
 Setter text(QString sim::Faults::*knob) {
-    return [knob](SimOptions& o, const QString& v) {
-        o.faults.*knob = v;
+    return [knob](sim::Faults& f, const QString& v) {
+        f.*knob = v;
         return true;
     };
 }
@@ -63,7 +63,7 @@ const QHash<QString, Setter>& faultSetters() {
         {QStringLiteral("failureText"), text(&sim::Faults::failureText)},
         {QStringLiteral("alertText"), text(&sim::Faults::alertText)},
         {QStringLiteral("selection"),
-         [](SimOptions& o, const QString& v) {
+         [](sim::Faults& f, const QString& v) {
              static const QHash<QString, sim::Selection> kinds{
                  {QStringLiteral("normal"), sim::Selection::Normal},
                  {QStringLiteral("refused"), sim::Selection::Refused},
@@ -72,7 +72,7 @@ const QHash<QString, Setter>& faultSetters() {
                  {QStringLiteral("noRow"), sim::Selection::NoRow}};
              if (!kinds.contains(v))
                  return false;
-             o.faults.selection = kinds.value(v);
+             f.selection = kinds.value(v);
              return true;
          }},
     };
@@ -91,10 +91,16 @@ void extend(sim::Library& library, int count) {
 
 } // namespace
 
+bool setFault(sim::Faults& faults, const QString& knob) {
+    const qsizetype equals = knob.indexOf(u'=');
+    const Setter setter = equals < 0 ? Setter() : faultSetters().value(knob.left(equals));
+    return setter && setter(faults, knob.mid(equals + 1));
+}
+
 QString usage() {
     return QStringLiteral(
         "sportscode-sim [--downloads DIR] [--items N] [--seconds S] [--team NAME] [--sidebar]\n"
-        "               [--answer-ms MS] [--fault NAME=VALUE]...\n"
+        "               [--answer-ms MS] [--fault NAME=VALUE]... [--commands [--manual-clock]]\n"
         "  --items N      the demo library, cut or extended to N items\n"
         "  --seconds S    every transfer takes S seconds\n"
         "  --sidebar      a sidebar outline ahead of the table\n"
@@ -104,6 +110,9 @@ QString usage() {
         "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
         "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
         "                 alertText (texts); selection=normal|refused|anotherRow|twoRows|noRow\n"
+        "  --commands     read commands from standard input, one a line, and tell each Download\n"
+        "                 press on standard output (see SimCommands.h)\n"
+        "  --manual-clock time moves only by the command \"advance\", not with the wall clock\n"
         "  --version      print the version and exit\n"
         "  --help         print this text and exit\n");
 }
@@ -126,6 +135,10 @@ std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& er
             extend(options.library, arguments[++i].toInt());
         } else if (name == QLatin1String("--seconds") && hasValue) {
             seconds = arguments[++i].toDouble();
+        } else if (name == QLatin1String("--manual-clock")) {
+            options.manualClock = true;
+        } else if (name == QLatin1String("--commands")) {
+            options.commands = true;
         } else if (name == QLatin1String("--answer-ms") && hasValue) {
             bool ok = false;
             options.answerDelayMs = arguments[++i].toInt(&ok);
@@ -134,11 +147,8 @@ std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& er
                 return std::nullopt;
             }
         } else if (name == QLatin1String("--fault") && hasValue) {
-            const QString knob = arguments[++i];
-            const qsizetype equals = knob.indexOf(u'=');
-            const Setter setter = faultSetters().value(knob.left(equals));
-            if (equals < 0 || !setter || !setter(options, knob.mid(equals + 1))) {
-                error = QStringLiteral("unknown fault or value: ") + knob;
+            if (!setFault(options.faults, arguments[++i])) {
+                error = QStringLiteral("unknown fault or value: ") + arguments[i];
                 return std::nullopt;
             }
         } else {

@@ -16,8 +16,13 @@ struct SimOptions {
     QString downloadFolder;
     sim::Layout layout;
     sim::Faults faults;
-    int answerDelayMs = 0; // added to every accessibility request's answer
+    int answerDelayMs = 0;    // added to every accessibility request's answer
+    bool commands = false;    // a test drives it through standard input and output
+    bool manualClock = false; // its clock moves only when a command says so
 };
+
+// Sets one knob from "NAME=VALUE"; false when the name or the value is unknown.
+bool setFault(sim::Faults& faults, const QString& knob);
 
 // The options, or the text explaining what is wrong.
 std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& error);

@@ -91,7 +91,22 @@ void SimView::press(sim::Part part) {
 }
 
 void SimView::pressDownload() {
+    // The log is bounded, but every entry added changes its length.
+    const std::size_t before = sim_.downloadPresses().size();
     press(sim::Part::DownloadButton);
+    const auto after = sim_.downloadPresses();
+    if (after.size() != before)
+        emit downloadPressed(after.back().selected, after.back().started);
+}
+
+void SimView::openWindow(const QString& title) {
+    otherWindows_.append(title);
+    emit otherWindowsChanged();
+}
+
+void SimView::closeOtherWindows() {
+    otherWindows_.clear();
+    emit otherWindowsChanged();
 }
 
 void SimView::pressOpen() {

@@ -27,6 +27,7 @@ class SimView final : public QObject {
     Q_PROPERTY(bool alertShown READ alertShown NOTIFY changed)
     Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
     Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+    Q_PROPERTY(QStringList otherWindows READ otherWindows NOTIFY otherWindowsChanged)
 
 public:
     SimView(sim::Sportscode& sim, const sim::Layout& layout, QObject* parent = nullptr);
@@ -44,6 +45,11 @@ public:
     bool alertShown() const { return state_.alertShown; }
     QString alertText() const { return state_.alertText; }
     QVariantList documents() const { return documents_; }
+    // Windows of the application that are neither the library nor a document (a panel, a
+    // preferences window), by title.
+    QStringList otherWindows() const { return otherWindows_; }
+    void openWindow(const QString& title);
+    void closeOtherWindows();
 
     Q_INVOKABLE void selectRow(int index);
     Q_INVOKABLE void pressDownload();
@@ -56,6 +62,10 @@ public:
 signals:
     void changed();
     void documentsChanged();
+    void otherWindowsChanged();
+    // Download was pressed and the simulator recorded the press: the rows selected then, and
+    // the item whose transfer it started (empty when none).
+    void downloadPressed(const QStringList& selected, const QString& started);
 
 private:
     struct State {
@@ -79,6 +89,7 @@ private:
     RowsModel rows_;
     State state_;
     QVariantList documents_;
+    QStringList otherWindows_;
     QTimer clock_;
 };
 

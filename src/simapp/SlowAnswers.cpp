@@ -7,7 +7,8 @@
 namespace simapp {
 
 bool SlowAnswers::eventFilter(QObject* receiver, QEvent* event) {
-    if (event->type() == QEvent::MetaCall && qobject_cast<QDBusVirtualObject*>(receiver))
+    if (milliseconds_ > 0 && event->type() == QEvent::MetaCall &&
+        qobject_cast<QDBusVirtualObject*>(receiver))
         QThread::msleep(ulong(milliseconds_));
     return false;
 }

@@ -11,6 +11,7 @@ class SlowAnswers final : public QObject {
 public:
     explicit SlowAnswers(int milliseconds)
         : milliseconds_(milliseconds) {}
+    void setMilliseconds(int milliseconds) { milliseconds_ = milliseconds; }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;

@@ -1,3 +1,4 @@
+#include "CommandChannel.h"
 #include "CommandLine.h"
 #include "SimOptions.h"
 #include "SimView.h"
@@ -7,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <cstdio>
+#include <memory>
 
 // The simulated application in real windows. It always exposes itself on the accessibility
 // bus (whatever the desktop's switch says), under the application name that the bundle
@@ -27,16 +29,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const pelorin::SystemClock clock;
+    pelorin::ManualClock manualClock;
+    const pelorin::SystemClock systemClock;
+    const pelorin::Clock& clock =
+        options->manualClock ? static_cast<const pelorin::Clock&>(manualClock) : systemClock;
     sim::Sportscode sportscode(clock, options->downloadFolder, options->layout);
     sportscode.faults() = options->faults;
     sportscode.load(options->library);
 
     simapp::SlowAnswers slow(options->answerDelayMs);
-    if (options->answerDelayMs > 0)
+    if (options->answerDelayMs > 0 || options->commands)
         app.installEventFilter(&slow);
 
     simapp::SimView view(sportscode, options->layout);
+    simapp::SimCommands commands(sportscode, view, slow,
+                                 options->manualClock ? &manualClock : nullptr);
+    std::unique_ptr<simapp::CommandChannel> channel;
+    if (options->commands)
+        channel = std::make_unique<simapp::CommandChannel>(commands, view);
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("sim"), &view);
     engine.load(QUrl(QStringLiteral("qrc:/sim/qml/LibraryWindow.qml")));

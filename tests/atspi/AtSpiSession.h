@@ -30,9 +30,10 @@ public:
     static std::int32_t waitForApplication(ax::Platform& platform, const QString& name,
                                            int timeoutMs = 15000);
 
-private:
+    // The environment a program started on the session runs with.
     QProcessEnvironment environment() const;
 
+private:
     QTemporaryDir runtime_;
     QProcess xvfb_;
     QProcess dbus_;

@@ -1,12 +1,9 @@
-#include "FilmJson.h"
+#include "CampaignChecks.h"
 #include "QueueModel.h"
 #include "RunFixture.h"
 #include "Sportscode.h"
-#include "TextRules.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -16,9 +13,7 @@ using namespace pelorin;
 
 namespace {
 
-const QString queued = QStringLiteral("待機中");
-const QString finished = QStringLiteral("完了・拡張子非表示");
-const QString needsCheck = QStringLiteral("要確認");
+using campaign::finished;
 
 // One randomized run: a random library and ticks, faults set up front and injected at random
 // moments, then the invariants that must hold however the run ended.
@@ -192,70 +187,11 @@ private:
     void checkUnchangedByRefusedStart() { EXPECT_EQ(model_->films(), before_); }
 
     void checkInvariants() {
-        checkStatuses();
-        checkPresses();
-        checkFiles();
-        QFile file(model_->historyPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(decodeFilms(file.readAll()), model_->films()) << "queue.json differs";
-    }
-
-    // Along the run's queue: finished and unticked items, at most one to check, then the
-    // rest still queued and ticked. Items that were not ticked are untouched.
-    void checkStatuses() {
-        const FilmList& after = model_->films();
-        ASSERT_EQ(after.size(), before_.size());
-        int phase = 0; // 0 finished, 1 the one to check, 2 queued
-        for (qsizetype i = 0; i < after.size(); ++i) {
-            const Film& was = before_[i];
-            const Film& is = after[i];
-            if (!was.selected) {
-                EXPECT_EQ(is, was) << "an unticked item changed: " << is.id.toStdString();
-                continue;
-            }
-            const int p = is.status == finished ? 0 : is.status == needsCheck ? 1 : 2;
-            if (p == 2) {
-                EXPECT_EQ(is.status, queued) << is.id.toStdString();
-            }
-            EXPECT_GE(p, phase) << "statuses out of order at " << is.id.toStdString();
-            if (p == 1) {
-                EXPECT_GT(p, phase) << "two items to check";
-            }
-            phase = p == 1 ? 2 : std::max(phase, p);
-            EXPECT_EQ(is.selected, p != 0) << is.id.toStdString();
-        }
-    }
-
-    // Download was pressed only with exactly the run's current item selected.
-    void checkPresses() {
-        QStringList pressed;
-        for (const auto& press : app_.downloadPresses()) {
-            ASSERT_EQ(press.selected.size(), 1) << "Download pressed without a single selection";
-            pressed << press.selected.first();
-        }
-        QStringList handled;
-        for (const Film& f : model_->films())
-            if (f.status == finished || f.status == needsCheck)
-                handled << f.id;
-        for (const QString& id : pressed)
-            EXPECT_TRUE(handled.contains(id))
-                << "pressed for an item the run did not take: " << id.toStdString();
-    }
-
-    // An item is finished only when its saved file's extension reads back hidden.
-    void checkFiles() {
-        XattrExtensionFlag flag;
-        for (const Film& f : model_->films()) {
-            if (f.status != finished)
-                continue;
-            bool hidden = false;
-            for (const QString& path : app_.savedFiles())
-                if (normalizedLibraryTitle(QFileInfo(path).completeBaseName()) ==
-                        normalizedLibraryTitle(f.title) &&
-                    flag.read(path) == std::optional<bool>(true))
-                    hidden = true;
-            EXPECT_TRUE(hidden) << "finished without a hidden extension: " << f.title.toStdString();
-        }
+        std::vector<QStringList> pressed;
+        for (const auto& press : app_.downloadPresses())
+            pressed.push_back(press.selected);
+        campaign::checkAll(before_, model_->films(), pressed, app_.savedFiles(),
+                           model_->historyPath());
     }
 
     std::mt19937 rng_;

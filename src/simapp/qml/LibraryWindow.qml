@@ -236,6 +236,23 @@ Window {
         }
     }
 
+    // Windows that are neither the library nor a document: a panel the user opened.
+    Instantiator {
+        model: sim.otherWindows
+        delegate: Window {
+            required property string modelData
+            title: modelData
+            width: 240
+            height: 80
+            visible: true
+            Rectangle {
+                anchors.fill: parent
+                Accessible.role: Accessible.Pane
+                Accessible.name: modelData
+            }
+        }
+    }
+
     // One window per saved file, naming it.
     Instantiator {
         model: sim.documents

@@ -1,0 +1,342 @@
+#include "AtSpiSession.h"
+#include "CampaignChecks.h"
+#include "EventWait.h"
+#include "QueueModel.h"
+#include "RemoteSimulator.h"
+#include "atspi/AtSpiPlatform.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <random>
+
+using namespace pelorin;
+
+namespace {
+
+// What a campaign did: faults injected and how runs ended, by kind.
+struct Tallies {
+    std::map<std::string, int> faults, outcomes;
+    int runs = 0, violations = 0, finishedItems = 0;
+
+    void print(std::ostream& out) const {
+        out << runs << " runs over the bus, " << finishedItems << " items finished, " << violations
+            << " invariant violations\nfaults injected:";
+        for (const auto& [kind, count] : faults)
+            out << ' ' << kind << '=' << count;
+        out << "\noutcomes:";
+        for (const auto& [kind, count] : outcomes)
+            out << ' ' << kind << '=' << count;
+        out << '\n';
+    }
+};
+
+// One randomized run against the application in another process: a random library and
+// ticks, a fault set up front, one event at a random tick (some only a process boundary
+// has), the two clocks moved together; then the rules every run must keep.
+class BusRun {
+public:
+    BusRun(unsigned seed, RemoteSimulator& app, ax::Platform& platform, QDir downloads,
+           Tallies& tallies)
+        : rng_(seed)
+        , app_(app)
+        , platform_(platform)
+        , downloads_(std::move(downloads))
+        , tallies_(tallies) {}
+
+    void play() {
+        ASSERT_NO_FATAL_FAILURE(freshApplication());
+        buildLibrary();
+        model_ = std::make_unique<QueueModel>(SCUI(platform_), clock_, data_.path());
+        if (!load())
+            return outcome("load failed");
+        if (!tickSome())
+            return outcome("nothing ticked");
+        setFaults();
+        before_ = model_->films();
+        model_->start();
+        settle();
+        if (!model_->running() && model_->runEnd() == QueueModel::RunEnd::none) {
+            EXPECT_EQ(model_->films(), before_);
+            return outcome("start refused");
+        }
+        for (int tick = 0; model_->running() && tick < 600; ++tick) {
+            if (tick == eventTick_)
+                injectEvent();
+            const double seconds = pick({0.2, 1.5, 1.5, 1.5, 4.0, 20.0, 90.0});
+            clock_.advance(seconds);
+            if (app_.running() && !app_.paused())
+                expectDone(app_.command(QStringLiteral("advance\t%1").arg(seconds)));
+            model_->tick();
+            settle();
+        }
+        app_.resume();
+        ASSERT_FALSE(model_->running()) << "the run never ended";
+        model_->waitUntilSaved();
+        checkInvariants();
+        outcome(QVariant::fromValue(model_->runEnd()).toString().toStdString());
+    }
+
+private:
+    template <class T> T pick(std::initializer_list<T> options) {
+        std::uniform_int_distribution<std::size_t> d(0, options.size() - 1);
+        return *(options.begin() + d(rng_));
+    }
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+    bool chance(double p) { return fraction() < p; }
+
+    void expectDone(const QString& failed) {
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void fault(const std::string& kind) { ++tallies_.faults[kind]; }
+    void outcome(const std::string& kind) { ++tallies_.outcomes[kind]; }
+
+    void settle() {
+        ASSERT_TRUE(waitUntil(
+            QStringLiteral("the driver calls to come back"),
+            [&] { return !model_->starting() && model_->pendingDriverCalls() == 0; }, 60000));
+    }
+
+    // The last run's application, reset, or a new process (restarted between runs).
+    void freshApplication() {
+        if (app_.running() && chance(0.1)) {
+            fault("restart between runs");
+            app_.terminate();
+        }
+        if (app_.running()) {
+            expectDone(app_.command(QStringLiteral("reset")));
+        } else {
+            app_.forgetLibrary();
+            ASSERT_EQ(app_.start(), QString());
+        }
+        app_.takePresses();
+        for (const QString& name : downloads_.entryList(QDir::Files))
+            downloads_.remove(name);
+    }
+
+    void buildLibrary() {
+        const QStringList titles{
+            "Match A", u"第3節 試合"_qs, "Training (12 clips)", u"ハイライト（3 クリップ）"_qs,
+            "Derby",   u"caf\u00E9"_qs,  "Set pieces",          u"練習 2024"_qs};
+        const int count = between(1, 6);
+        for (int i = 0; i < count; ++i) {
+            const QString title = titles[between(0, int(titles.size()) - 1)] +
+                                  (chance(0.8) ? QString(" %1").arg(i) : QString());
+            const QString date = "2024/0" + QString::number(between(1, 9)) + "/01";
+            const QString kind = pick({u"映像"_qs, u"プレイリスト"_qs});
+            const QString extension = pick({u"mov"_qs, u"mp4"_qs});
+            add(title, date, kind, extension, between(1, 30));
+        }
+    }
+
+    void add(const QString& title, const QString& date, const QString& kind,
+             const QString& extension, int seconds) {
+        const QString id = QStringLiteral("libraryDataIndicator-%1").arg(++items_);
+        expectDone(app_.command(
+            QStringList{"add", id, title, date, kind, extension, QString::number(seconds)}.join(
+                u'\t')));
+        ids_ << id;
+    }
+
+    bool load() {
+        model_->load();
+        return waitUntil(
+                   QStringLiteral("the load to end"), [&] { return !model_->loading(); }, 60000) &&
+               model_->loaded();
+    }
+
+    bool tickSome() {
+        for (const Film& f : model_->films())
+            if (chance(0.6))
+                model_->select(f.id, true);
+        return model_->selectedCount() > 0;
+    }
+
+    void knob(const std::string& kind, const QString& setting) {
+        fault(kind);
+        expectDone(app_.command(QStringLiteral("fault\t") + setting));
+    }
+
+    void setFaults() {
+        const QString at = QString::number(fraction());
+        switch (between(0, 12)) {
+        case 0:
+            return knob("stall", "stallAt=" + at);
+        case 1:
+            return knob("failure", "failAt=" + at);
+        case 2:
+            return knob("alert in transfer", "alertAt=" + at);
+        case 3:
+            return knob("sheet closes", "closeAt=" + at);
+        case 4:
+            return knob("wrong sheet title", "sheetTitle=Another item");
+        case 5:
+            return knob("open late", "openDelay=" + pick({u"5"_qs, u"700"_qs, u"never"_qs}));
+        case 6:
+            return knob("sheet stays",
+                        "sheetCloseDelay=" + pick({u"2"_qs, u"29"_qs, u"40"_qs, u"never"_qs}));
+        case 7:
+            return knob("file late",
+                        "fileDelay=" + pick({u"3"_qs, u"25"_qs, u"31"_qs, u"never"_qs}));
+        case 8:
+            return knob("two files", "twoFiles=1");
+        case 9:
+            return knob("sheet late",
+                        "sheetDelay=" + pick({u"10"_qs, u"44"_qs, u"50"_qs, u"never"_qs}));
+        case 10:
+            return knob("selection", "selection=" + pick({u"refused"_qs, u"anotherRow"_qs,
+                                                          u"twoRows"_qs, u"noRow"_qs}));
+        default:
+            eventTick_ = -1;
+        }
+        eventTick_ = chance(0.8) ? between(0, 8) : -1;
+    }
+
+    void injectEvent() {
+        const QString someItem =
+            ids_.isEmpty() ? QString() : ids_[between(0, int(ids_.size()) - 1)];
+        if (!app_.running())
+            return;
+        switch (between(0, 14)) {
+        case 0:
+            fault("row removed");
+            return expectDone(app_.command("remove\t" + someItem));
+        case 1:
+            fault("team switched");
+            return expectDone(app_.command(u"team\tTeam B"_qs));
+        case 2:
+            fault("killed");
+            return app_.kill();
+        case 3:
+            fault("killed and restarted");
+            app_.kill();
+            return expectDone(app_.start());
+        case 4:
+            fault("quit and restarted");
+            app_.terminate();
+            return expectDone(app_.start());
+        case 5:
+            fault("stopped briefly");
+            app_.pause(); // continued while the next tick waits for its answers
+            QTimer::singleShot(between(50, 1200), [&app = app_] { app.resume(); });
+            return;
+        case 6:
+            fault("stopped");
+            return app_.pause();
+        case 7:
+            fault("slow answers");
+            return expectDone(app_.command("slow\t" + QString::number(between(5, 40))));
+        case 8:
+            fault("window opened");
+            return expectDone(app_.command(u"window-open\tPreferences"_qs));
+        case 9:
+            fault("windows closed");
+            expectDone(app_.command(u"documents-close"_qs));
+            return expectDone(app_.command(u"window-close"_qs));
+        case 10:
+            fault("alert");
+            return expectDone(app_.command(u"alert\tSign in again"_qs));
+        case 11:
+            fault("download disabled");
+            return expectDone(app_.command(u"download\t0"_qs));
+        case 12:
+            fault("row added");
+            return add("Late item", "", "", "mov", 3);
+        case 13:
+            fault("row retitled");
+            return expectDone(app_.command("title\t" + someItem + "\tEdited title"));
+        default:
+            if (chance(0.5)) {
+                fault("stop after current");
+                model_->setStopAfterCurrent(true);
+            } else {
+                fault("stop");
+                model_->stop();
+            }
+            settle();
+        }
+    }
+
+    void checkInvariants() {
+        if (app_.running())
+            expectDone(app_.command(u"advance\t0"_qs)); // every press told is read
+        std::vector<QStringList> pressed = app_.takePresses();
+        QStringList saved;
+        for (const QString& name : downloads_.entryList(QDir::Files))
+            saved << downloads_.filePath(name);
+        campaign::checkAll(before_, model_->films(), pressed, saved, model_->historyPath());
+        for (const Film& f : model_->films())
+            tallies_.finishedItems += f.status == campaign::finished;
+    }
+
+    std::mt19937 rng_;
+    RemoteSimulator& app_;
+    ax::Platform& platform_;
+    QDir downloads_;
+    Tallies& tallies_;
+    QTemporaryDir data_;
+    ManualClock clock_;
+    std::unique_ptr<QueueModel> model_;
+    FilmList before_;
+    QStringList ids_;
+    int items_ = 0;
+    int eventTick_ = -1;
+};
+
+// Counts the failed checks of the test under way, so that each run's share is known.
+class FailureCount final : public testing::EmptyTestEventListener {
+public:
+    int count = 0;
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        count += result.failed();
+    }
+};
+
+int runsWanted() {
+    const int wanted = qEnvironmentVariableIntValue("PELORIN_BUS_CAMPAIGN_RUNS");
+    return wanted > 0 ? wanted : 24;
+}
+
+} // namespace
+
+// Runs across the bus against the application in another process: the faults of its knobs
+// plus those only a process boundary has (killed, stopped, restarted, slow, windows coming and
+// going). PELORIN_BUS_CAMPAIGN_RUNS sets how many; PELORIN_BUS_CAMPAIGN_SEED the first seed.
+TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
+    AtSpiSession session;
+    if (const QString missing = session.start(); !missing.isEmpty())
+        GTEST_SKIP() << "AT-SPI session unavailable: " << missing.toStdString();
+    ax::AtSpiPlatform platform;
+    platform.promptForTrust();
+    QTemporaryDir downloads;
+    RemoteSimulator app(session, platform, downloads.path());
+    ASSERT_EQ(app.start(), QString());
+
+    const int runs = runsWanted();
+    const int first = std::max(qEnvironmentVariableIntValue("PELORIN_BUS_CAMPAIGN_SEED"), 1);
+    Tallies tallies;
+    auto* failures = new FailureCount; // owned by the listeners until released
+    testing::UnitTest::GetInstance()->listeners().Append(failures);
+    for (int seed = first; seed < first + runs; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const int failuresBefore = failures->count;
+        try {
+            BusRun(unsigned(seed), app, platform, QDir(downloads.path()), tallies).play();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "exception escaped: " << e.what();
+        }
+        ++tallies.runs;
+        if (failures->count > failuresBefore) {
+            ++tallies.violations;
+            std::cout << "seed " << seed << " broke a rule\n";
+        }
+    }
+    delete testing::UnitTest::GetInstance()->listeners().Release(failures);
+    tallies.print(std::cout);
+    // The campaign must reach both ends of a run, or it proves little.
+    EXPECT_GT(tallies.finishedItems, runs / 10);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ExtensionHider.h"
+#include "Film.h"
+#include "FilmJson.h"
+#include "Printers.h"
+#include "TextRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+// The rules every randomized run must leave intact however it ended, whether the simulated
+// application ran in this process or in another one across the bus.
+namespace campaign {
+
+inline const QString queued = QStringLiteral("待機中");
+inline const QString finished = QStringLiteral("完了・拡張子非表示");
+inline const QString needsCheck = QStringLiteral("要確認");
+
+// Along the run's queue: finished and unticked items, at most one to check, then the rest
+// still queued and ticked. Items that were not ticked are untouched.
+inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmList& after) {
+    ASSERT_EQ(after.size(), before.size());
+    int phase = 0; // 0 finished, 1 the one to check, 2 queued
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const pelorin::Film& was = before[i];
+        const pelorin::Film& is = after[i];
+        if (!was.selected) {
+            EXPECT_EQ(is, was) << "an unticked item changed: " << is.id.toStdString();
+            continue;
+        }
+        const int p = is.status == finished ? 0 : is.status == needsCheck ? 1 : 2;
+        if (p == 2) {
+            EXPECT_EQ(is.status, queued) << is.id.toStdString();
+        }
+        EXPECT_GE(p, phase) << "statuses out of order at " << is.id.toStdString();
+        if (p == 1) {
+            EXPECT_GT(p, phase) << "two items to check";
+        }
+        phase = p == 1 ? 2 : std::max(phase, p);
+        EXPECT_EQ(is.selected, p != 0) << is.id.toStdString();
+    }
+}
+
+// Download was pressed only with exactly one row selected, and only for an item the run took.
+// `pressed` holds the rows selected at each press.
+inline void checkPresses(const std::vector<QStringList>& pressed, const pelorin::FilmList& after) {
+    QStringList handled;
+    for (const pelorin::Film& f : after)
+        if (f.status == finished || f.status == needsCheck)
+            handled << f.id;
+    for (const QStringList& selected : pressed) {
+        ASSERT_EQ(selected.size(), 1) << "Download pressed without a single selection";
+        EXPECT_TRUE(handled.contains(selected.first()))
+            << "pressed for an item the run did not take: " << selected.first().toStdString();
+    }
+}
+
+// An item is finished only when a saved file of its title reads back with its extension
+// hidden.
+inline void checkFiles(const pelorin::FilmList& after, const QStringList& savedFiles) {
+    pelorin::XattrExtensionFlag flag;
+    for (const pelorin::Film& f : after) {
+        if (f.status != finished)
+            continue;
+        bool hidden = false;
+        for (const QString& path : savedFiles)
+            if (pelorin::normalizedLibraryTitle(QFileInfo(path).completeBaseName()) ==
+                    pelorin::normalizedLibraryTitle(f.title) &&
+                flag.read(path) == std::optional<bool>(true))
+                hidden = true;
+        EXPECT_TRUE(hidden) << "finished without a hidden extension: " << f.title.toStdString();
+    }
+}
+
+// The list on disk is the list in memory.
+inline void checkSavedList(const QString& historyPath, const pelorin::FilmList& films) {
+    QFile file(historyPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << historyPath.toStdString();
+    EXPECT_EQ(pelorin::decodeFilms(file.readAll()), films) << "queue.json differs";
+}
+
+inline void checkAll(const pelorin::FilmList& before, const pelorin::FilmList& after,
+                     const std::vector<QStringList>& pressed, const QStringList& savedFiles,
+                     const QString& historyPath) {
+    checkStatuses(before, after);
+    checkPresses(pressed, after);
+    checkFiles(after, savedFiles);
+    checkSavedList(historyPath, after);
+}
+
+} // namespace campaign
