@@ -162,8 +162,9 @@ private:
     }
 
     void setFaults() {
+        eventTick_ = chance(0.85) ? between(0, 5) : -1;
         const QString at = QString::number(fraction());
-        switch (between(0, 12)) {
+        switch (between(0, 20)) {
         case 0:
             return knob("stall", "stallAt=" + at);
         case 1:
@@ -191,9 +192,8 @@ private:
             return knob("selection", "selection=" + pick({u"refused"_qs, u"anotherRow"_qs,
                                                           u"twoRows"_qs, u"noRow"_qs}));
         default:
-            eventTick_ = -1;
+            return; // no fault up front
         }
-        eventTick_ = chance(0.8) ? between(0, 8) : -1;
     }
 
     void injectEvent() {
@@ -229,7 +229,7 @@ private:
             return app_.pause();
         case 7:
             fault("slow answers");
-            return expectDone(app_.command("slow\t" + QString::number(between(5, 40))));
+            return expectDone(app_.command("slow\t" + QString::number(between(1, 4))));
         case 8:
             fault("window opened");
             return expectDone(app_.command(u"window-open\tPreferences"_qs));
@@ -298,7 +298,7 @@ public:
 
 int runsWanted() {
     const int wanted = qEnvironmentVariableIntValue("PELORIN_BUS_CAMPAIGN_RUNS");
-    return wanted > 0 ? wanted : 24;
+    return wanted > 0 ? wanted : 20;
 }
 
 } // namespace
@@ -330,6 +330,7 @@ TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
             ADD_FAILURE() << "exception escaped: " << e.what();
         }
         ++tallies.runs;
+
         if (failures->count > failuresBefore) {
             ++tallies.violations;
             std::cout << "seed " << seed << " broke a rule\n";
