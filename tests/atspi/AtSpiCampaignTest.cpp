@@ -103,6 +103,7 @@ private:
 
     // The last run's application, reset, or a new process (restarted between runs).
     void freshApplication() {
+        app_.resume(); // a run that broke off may have left it stopped
         if (app_.running() && chance(0.1)) {
             fault("restart between runs");
             app_.terminate();
