@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <utime.h>
 
 using pelorin::desktop::SingleInstance;
@@ -112,16 +114,35 @@ TEST_F(TwoStarts, AnUnusableDataFolderIsToldAndTheStartFails) {
     EXPECT_FALSE(start.output().contains(firstFrame));
 }
 
-// Age is no sign of a gone holder: a program may run for days without touching its lock.
+// Age is no sign of a gone holder: a program may run for days without touching its lock. A
+// local file system also keeps the holder's native lock, which Qt checks before it removes a
+// stale file; a share without native locks leaves only the file's words, and then the age alone
+// would decide.
 TEST(OneInstance, ALivingHoldersOldLockStillRefusesASecondStart) {
-    QTemporaryDir folder;
-    SingleInstance holder(folder.path());
-    ASSERT_EQ(holder.claim(), SingleInstance::Claim::mine);
-    const utimbuf dayOld{::time(nullptr) - 86400, ::time(nullptr) - 86400};
-    ASSERT_EQ(::utime(QFile::encodeName(holder.lockPath()).constData(), &dayOld), 0);
+    const struct {
+        const char* name;
+        bool nativeLock;
+    } cases[] = {{"the holder keeps its native lock", true},
+                 {"a share that keeps no native lock", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"pelorin.lock"_qs);
+        // This process is the living holder: the file names it, as the holder's own lock would.
+        std::optional<QLockFile> holder(std::in_place, path);
+        ASSERT_TRUE(holder->tryLock(0));
+        if (!c.nativeLock) {
+            // The file stays as the holder wrote it; only its native lock goes.
+            const QByteArray words = readFile(path);
+            holder.reset();
+            writeFile(path, words);
+        }
+        const utimbuf dayOld{::time(nullptr) - 86400, ::time(nullptr) - 86400};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &dayOld), 0);
 
-    SingleInstance second(folder.path());
-    EXPECT_EQ(second.claim(), SingleInstance::Claim::another);
+        SingleInstance second(folder.path());
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::another);
+    }
 }
 
 } // namespace
