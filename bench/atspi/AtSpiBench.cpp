@@ -1,5 +1,6 @@
 #include "AtSpiSession.h"
 #include "EventWait.h"
+#include "ProcessCpu.h"
 #include "ReferenceSnapshot.h"
 #include "SCUI.h"
 #include "Sportscode.h"
@@ -71,6 +72,7 @@ struct Simulated {
     QTemporaryDir downloads;
     ax::AtSpiPlatform atspi;
     double registryMs = 0;
+    qint64 simulatorPid = 0;
     QString error;
 
     Simulated(int items, const QStringList& arguments = {}) {
@@ -80,9 +82,11 @@ struct Simulated {
         atspi.promptForTrust();
         QElapsedTimer since;
         since.start();
-        session.launchSimulator(downloads.path(),
-                                QStringList{QStringLiteral("--items"), QString::number(items)} +
-                                    arguments);
+        simulatorPid = session
+                           .launchSimulator(downloads.path(), QStringList{QStringLiteral("--items"),
+                                                                          QString::number(items)} +
+                                                                  arguments)
+                           .processId();
         if (AtSpiSession::waitForApplication(atspi, sim::bundleID, 60000) == 0)
             error = QStringLiteral("the simulated application never appeared");
         registryMs = double(since.elapsed());
@@ -98,10 +102,24 @@ void BM_AtSpiSnapshot(benchmark::State& state) {
     const pelorin::SCUI scui(counting);
     const bool reference = state.range(1) != 0;
     pelorin::SCUI::Snapshot snapshot;
+    // Where the time goes: this process (the reading and its bus thread), the application, and
+    // the buses and the X server.
+    QList<qint64> others = proccpu::descendants(getpid());
+    for (const qint64 pid : proccpu::withEnvironment("DBUS_SESSION_BUS_ADDRESS=" +
+                                                     qgetenv("DBUS_SESSION_BUS_ADDRESS")))
+        if (!others.contains(pid))
+            others.append(pid);
+    others.removeAll(simulated.simulatorPid);
+    const double selfBefore = proccpu::cpuMs(getpid()),
+                 simBefore = proccpu::cpuMs(simulated.simulatorPid),
+                 othersBefore = proccpu::cpuMs(others);
     for (auto _ : state) {
         counting.requests = 0;
         snapshot = reference ? drivertest::referenceSnapshot(scui) : scui.snapshot();
     }
+    state.counters["self_cpu_ms"] = proccpu::cpuMs(getpid()) - selfBefore;
+    state.counters["app_cpu_ms"] = proccpu::cpuMs(simulated.simulatorPid) - simBefore;
+    state.counters["bus_cpu_ms"] = proccpu::cpuMs(others) - othersBefore;
     const int requests = counting.requests;
     const pelorin::SCUI::Snapshot other =
         reference ? scui.snapshot() : drivertest::referenceSnapshot(scui);

@@ -2,6 +2,7 @@
 #include "QueueModel.h"
 #include "SaveCounter.h"
 #include "Sportscode.h"
+#include "ThreadUsage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,23 +20,45 @@ void addLibrary(sim::Sportscode& app, int rows) {
             sim::Item(QString::fromUtf16(u"第%1節 Match %2").arg(i % 38).arg(i), "2024/05/01"));
 }
 
+// The longest gap between two heartbeats, and what the thread did in it.
+struct Gap {
+    double ms = 0;
+    ThreadUsage usage;
+};
+
 // Heartbeats on the main thread every millisecond while `until` is false; gives the longest
-// gap between two of them, in milliseconds. `step` runs between heartbeats.
-template <class Until, class Step> double longestGapMs(Until until, Step step) {
+// gap between two of them. `step` runs between heartbeats.
+template <class Until, class Step> Gap longestGap(Until until, Step step) {
     QElapsedTimer sinceBeat;
-    qint64 longest = 0;
+    ThreadUsage atBeat = ThreadUsage::now();
+    Gap longest;
     QTimer heartbeat;
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceBeat.nsecsElapsed());
+        const double ms = double(sinceBeat.nsecsElapsed()) / 1e6;
+        const ThreadUsage now = ThreadUsage::now();
+        if (ms > longest.ms)
+            longest = {ms, now - atBeat};
         sinceBeat.restart();
         step();
+        atBeat = ThreadUsage::now();
     });
     sinceBeat.start();
     heartbeat.start();
     while (!until())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return double(longest) / 1e6;
+    return longest;
+}
+
+template <class Until, class Step> double longestGapMs(Until until, Step step) {
+    return longestGap(until, step).ms;
+}
+
+void putGap(benchmark::State& state, const std::string& name, const Gap& gap) {
+    state.counters[name + "_ms"] = gap.ms;
+    state.counters[name + "_cpu_ms"] = gap.usage.cpuMs;
+    state.counters[name + "_waits"] = double(gap.usage.waits);
+    state.counters[name + "_preemptions"] = double(gap.usage.preemptions);
 }
 
 void loadModel(QueueModel& model) {
@@ -164,10 +187,10 @@ struct SlowRun {
         app.tree().setRealDelays(seconds > 0);
     }
     // Ticks whenever no driver call is out, for at most `seconds`.
-    double runFor(double seconds) {
+    Gap runFor(double seconds) {
         QElapsedTimer wall;
         wall.start();
-        return longestGapMs(
+        return longestGap(
             [&] {
                 return (!model->running() && !model->starting()) ||
                        wall.nsecsElapsed() > qint64(seconds * 1e9);
@@ -178,10 +201,10 @@ struct SlowRun {
             });
     }
     // The longest gap with nothing to do: what the machine itself adds to the figures.
-    double idleGapMs(double seconds) {
+    Gap idleGap(double seconds) {
         QElapsedTimer wall;
         wall.start();
-        return longestGapMs([&] { return wall.nsecsElapsed() > qint64(seconds * 1e9); }, [] {});
+        return longestGap([&] { return wall.nsecsElapsed() > qint64(seconds * 1e9); }, [] {});
     }
     // From the stop button's call to running == false, with a driver call under way.
     double stopMs() {
@@ -199,7 +222,8 @@ struct SlowRun {
 void BM_RunWithRealDelays(benchmark::State& state) {
     SlowRun run;
     run.setDelay(0.001);
-    double gap = 0, stop = 0, idle = 0;
+    Gap gap, idle;
+    double stop = 0;
     int finished = 0;
     for (auto _ : state) {
         run.model->start();
@@ -207,7 +231,7 @@ void BM_RunWithRealDelays(benchmark::State& state) {
         wall.start();
         gap = run.runFor(120);
         // The floor over as long as the run took: the longest of many gaps grows with time.
-        idle = run.idleGapMs(double(wall.nsecsElapsed()) / 1e9);
+        idle = run.idleGap(double(wall.nsecsElapsed()) / 1e9);
         for (const Film& f : run.model->films())
             finished += f.status == u"完了・拡張子非表示"_qs;
         run.model->selectVisible(true);
@@ -215,9 +239,9 @@ void BM_RunWithRealDelays(benchmark::State& state) {
         run.runFor(0.5);
         stop = run.stopMs();
     }
-    state.counters["longest_gap_ms"] = gap;
+    putGap(state, "longest_gap", gap);
+    putGap(state, "idle_gap", idle);
     state.counters["stop_ms"] = stop;
-    state.counters["idle_gap_ms"] = idle;
     state.counters["finished"] = finished;
     state.counters["requests"] = double(run.app.tree().totalRequests());
 }
@@ -229,11 +253,11 @@ void BM_RunWhenSportscodeDoesNotAnswer(benchmark::State& state) {
     SlowRun run;
     double gap = 0, stop = 0, idle = 0;
     for (auto _ : state) {
-        idle = run.idleGapMs(2);
+        idle = run.idleGap(2).ms;
         run.model->start();
         settleModel(*run.model);
         run.setDelay(2.0);
-        gap = run.runFor(6);
+        gap = run.runFor(6).ms;
         stop = run.stopMs();
         run.setDelay(0); // lets the call under way end, so that quitting joins soon
     }

@@ -5,6 +5,7 @@
 #include "ax/Names.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,61 +36,19 @@ void keepText(QStringList& kept, const QString& role, const QString& text) {
         kept.append(text);
 }
 
-// One row's walk and the attributes it has read, each element's once.
-class RowWalk {
-public:
-    RowWalk(const SCUI& ui, const ax::Element& row)
-        : ui_(ui)
-        , row_(row) {}
-    RowTexts read();
-
-private:
-    struct Facts {
-        QString role;
-        SCUI::Elements children;
-        QString identifier;
-        QString text; // "AXValue", or "AXTitle" when that is empty
-        // Each answer's code, checked only where the walk uses the answer: an unused attribute
-        // that timed out loses nothing.
-        ax::ErrorCode roleCode = ax::success, childrenCode = ax::success,
-                      identifierCode = ax::success, textCode = ax::success;
-        std::optional<SCUI::Elements> sheets;
-        int owner = -1; // index of the row child whose share of the walk this element is in
-    };
-    // A row child's share of the walk: its texts, and the first answer lost among them.
-    struct Kept {
-        QStringList texts;
-        ax::ErrorCode lost = ax::success;
-    };
-    struct Entry {
-        ax::Element element;
-        int depth;
-        int owner;
-    };
-
-    // The element's facts, asked for on first use.
-    Facts& factsOf(const ax::Element& element);
-    Facts ask(const ax::Element& element);
-    static Facts factsFrom(std::vector<ax::Reading> readings);
-    // The role and children every visit uses.
-    void checkVisited(const Facts& known) const;
-    // Asks, in one batch, for the facts of the fresh elements queued from `from` on, at most
-    // `budget` of them: the walk asks exactly these next and in this order, so only the
-    // requests' timing changes (they can be in flight together).
-    void prefetch(const std::vector<Entry>& work, std::size_t from, std::size_t budget);
-    const SCUI::Elements& sheets(const ax::Element& element, Facts& known) const;
-    // Queues what walk() would queue after visiting this element: its children, then a
-    // window's sheets.
-    template <class Push> void expand(const ax::Element& element, Facts& known, Push push) const;
-    QString cellText(const ax::Element& cell);
-
-    const SCUI& ui_;
-    ax::Element row_;
-    std::unordered_map<ax::Element, Facts> facts_;
-    std::unordered_map<ax::Element, Facts> prefetched_; // asked, not yet visited
+// What one request tells of an element.
+struct Facts {
+    QString role;
+    SCUI::Elements children;
+    QString identifier;
+    QString text; // "AXValue", or "AXTitle" when that is empty
+    // Each answer's code, checked only where the walk uses the answer: an unused attribute
+    // that timed out loses nothing.
+    ax::ErrorCode roleCode = ax::success, childrenCode = ax::success, identifierCode = ax::success,
+                  textCode = ax::success;
 };
 
-RowWalk::Facts RowWalk::factsFrom(std::vector<ax::Reading> readings) {
+Facts factsFrom(std::vector<ax::Reading> readings) {
     Facts facts;
     facts.role = textOf(readings[0].value);
     facts.roleCode = readings[0].code;
@@ -108,139 +67,280 @@ RowWalk::Facts RowWalk::factsFrom(std::vector<ax::Reading> readings) {
     return facts;
 }
 
+// One row's walk, taken as far as the answers it has reach. Where it meets an element it has
+// not had answered it stops and names the elements to ask next: that one and the fresh ones
+// queued after it, which the walk asks in this order anyway (only the requests' timing changes:
+// they can be in flight together, and with those of other rows). Given the answers, it goes on
+// from there.
+class RowWalk {
+public:
+    RowWalk(const SCUI& ui, ax::Element row)
+        : ui_(ui)
+        , row_(row)
+        , work_{{std::move(row), 0, -1}} {}
+
+    // The row's texts, or nothing while answers are wanted.
+    std::optional<RowTexts> read();
+    const SCUI::Elements& wanted() const { return wanted_; }
+    void answer(std::vector<std::vector<ax::Reading>>::iterator readings);
+
+private:
+    struct Pending {}; // stops the reading of the cells when answers are wanted
+    // A row child's share of the walk: its texts, and the first answer lost among them.
+    struct Kept {
+        QStringList texts;
+        ax::ErrorCode lost = ax::success;
+    };
+    struct Entry {
+        ax::Element element;
+        int depth;
+        int owner; // index of the row child whose share of the walk this element is in
+    };
+
+    // Walks on; false when it stopped for answers.
+    bool walk();
+    void visit(const Entry& entry, const Facts& known);
+    // Wants the element and the fresh ones queued from `from` on, at most `budget` in all.
+    void want(const ax::Element& element, const std::vector<Entry>& queued, std::size_t from,
+              std::size_t budget);
+    RowTexts columns();
+    // The element's facts for the cells' reading, which starts over once they are answered.
+    const Facts& factsOf(const ax::Element& element, const std::vector<Entry>& queued = {},
+                         std::size_t from = 0, std::size_t budget = 1);
+    // The role and children every visit uses.
+    void checkVisited(const Facts& known) const;
+    const SCUI::Elements& sheets(const ax::Element& element);
+    // Queues what walk() would queue after visiting this element: its children, then a
+    // window's sheets.
+    template <class Push> void expand(const ax::Element& element, const Facts& known, Push push);
+    QString cellText(const ax::Element& cell);
+
+    const SCUI& ui_;
+    const ax::Element row_;
+    std::unordered_map<ax::Element, Facts> answered_;
+    std::unordered_map<ax::Element, SCUI::Elements> sheets_;
+    SCUI::Elements wanted_;
+
+    // The walk so far.
+    std::vector<Entry> work_;
+    std::size_t next_ = 0, returned_ = 0;
+    std::unordered_map<ax::Element, int> owners_; // the visited elements' owners
+    std::vector<Kept> kept_;                      // per row child
+    std::optional<QString> stableID_;
+    // Whether each cell's share of this walk is exactly what walking the cell alone gives.
+    bool shares_ = true;
+    bool walked_ = false;
+};
+
+std::optional<RowTexts> RowWalk::read() {
+    wanted_.clear();
+    if (!walked_ && !(walked_ = walk()))
+        return std::nullopt;
+    try {
+        return columns();
+    } catch (const Pending&) {
+        return std::nullopt;
+    }
+}
+
+void RowWalk::answer(std::vector<std::vector<ax::Reading>>::iterator readings) {
+    for (const ax::Element& element : wanted_)
+        answered_.emplace(element, factsFrom(std::move(*readings++)));
+    wanted_.clear();
+}
+
+void RowWalk::want(const ax::Element& element, const std::vector<Entry>& queued, std::size_t from,
+                   std::size_t budget) {
+    wanted_ = {element};
+    std::unordered_set<ax::Element> taken{element};
+    for (std::size_t i = from; i < queued.size() && wanted_.size() < budget; ++i) {
+        const Entry& next = queued[i];
+        if (next.depth < walkDepthLimit && !answered_.contains(next.element) &&
+            taken.insert(next.element).second)
+            wanted_.push_back(next.element);
+    }
+}
+
+const Facts& RowWalk::factsOf(const ax::Element& element, const std::vector<Entry>& queued,
+                              std::size_t from, std::size_t budget) {
+    if (const auto found = answered_.find(element); found != answered_.end())
+        return found->second;
+    want(element, queued, from, budget);
+    throw Pending{};
+}
+
 void RowWalk::checkVisited(const Facts& known) const {
     ui_.checkAnswered(known.roleCode);
     ui_.checkAnswered(known.childrenCode);
 }
 
-RowWalk::Facts RowWalk::ask(const ax::Element& element) {
-    if (auto asked = prefetched_.extract(element))
-        return std::move(asked.mapped());
-    return factsFrom(ui_.readings(element, factNames));
-}
-
-void RowWalk::prefetch(const std::vector<Entry>& work, std::size_t from, std::size_t budget) {
-    if (prefetched_.contains(work[from].element))
-        return;
-    std::vector<ax::Element> batch{work[from].element};
-    std::unordered_set<ax::Element> taken{work[from].element};
-    for (std::size_t i = from + 1; i < work.size() && batch.size() < budget; ++i) {
-        const ax::Element& element = work[i].element;
-        if (work[i].depth < walkDepthLimit && !facts_.contains(element) &&
-            taken.insert(element).second)
-            batch.push_back(element);
-    }
-    if (batch.size() < 2)
-        return;
-    std::vector<std::vector<ax::Reading>> readings = ui_.readingsOfEach(batch, factNames);
-    for (std::size_t i = 0; i < batch.size(); ++i)
-        prefetched_.emplace(batch[i], factsFrom(std::move(readings[i])));
-}
-
-RowWalk::Facts& RowWalk::factsOf(const ax::Element& element) {
-    auto found = facts_.find(element);
-    if (found == facts_.end())
-        found = facts_.emplace(element, ask(element)).first;
+const SCUI::Elements& RowWalk::sheets(const ax::Element& element) {
+    auto found = sheets_.find(element);
+    if (found == sheets_.end())
+        found = sheets_.emplace(element, ui_.children(element, ax::attr::sheets)).first;
     return found->second;
 }
 
-const SCUI::Elements& RowWalk::sheets(const ax::Element& element, Facts& known) const {
-    if (!known.sheets)
-        known.sheets = ui_.children(element, ax::attr::sheets);
-    return *known.sheets;
-}
-
 template <class Push>
-void RowWalk::expand(const ax::Element& element, Facts& known, Push push) const {
+void RowWalk::expand(const ax::Element& element, const Facts& known, Push push) {
     for (const ax::Element& child : known.children)
         push(child);
     if (known.role == ax::role::window)
-        for (const ax::Element& sheet : sheets(element, known))
+        for (const ax::Element& sheet : sheets(element))
             push(sheet);
 }
 
-RowTexts RowWalk::read() {
-    RowTexts result;
-    std::vector<Entry> work{{row_, 0, -1}};
-    std::vector<Kept> kept; // per row child
-    // Whether each cell's share of this walk is exactly what walking the cell alone gives.
-    bool shares = true;
-    std::size_t next = 0;
-    for (std::size_t returned = 0; next < work.size() && returned < walkLimit;) {
-        const Entry entry = work[next++];
+bool RowWalk::walk() {
+    while (next_ < work_.size() && returned_ < walkLimit) {
+        const Entry entry = work_[next_];
         if (entry.depth >= walkDepthLimit) {
-            shares = false; // a cell's own walk reaches one level deeper than the row's
+            shares_ = false; // a cell's own walk reaches one level deeper than the row's
+            ++next_;
             continue;
         }
-        auto [slot, fresh] = facts_.try_emplace(entry.element);
-        if (!fresh) {
-            shares = shares && slot->second.owner == entry.owner;
+        if (const auto seen = owners_.find(entry.element); seen != owners_.end()) {
+            shares_ = shares_ && seen->second == entry.owner;
+            ++next_;
             continue;
         }
-        ++returned;
-        Facts& known = slot->second;
-        prefetch(work, next - 1, walkLimit - returned + 1);
-        known = ask(entry.element);
-        known.owner = entry.owner;
-        checkVisited(known);
-        if (!result.stableID) {
-            ui_.checkAnswered(known.identifierCode);
-            if (known.identifier.startsWith(rowIDPrefix))
-                result.stableID = known.identifier;
+        const auto found = answered_.find(entry.element);
+        if (found == answered_.end()) {
+            want(entry.element, work_, next_ + 1, walkLimit - returned_);
+            return false;
         }
-        if (entry.owner >= 0) {
-            Kept& share = kept[std::size_t(entry.owner)];
-            keepText(share.texts, known.role, known.text);
-            if (isTextRole(known.role) && share.lost == ax::success &&
-                SCUI::lostAnswer(known.textCode))
-                share.lost = known.textCode;
-        }
-        int index = 0;
-        expand(entry.element, known, [&](const ax::Element& element) {
-            work.push_back({element, entry.depth + 1, entry.depth == 0 ? index++ : entry.owner});
-        });
-        if (entry.depth == 0)
-            kept.resize(std::size_t(index));
+        ++next_;
+        ++returned_;
+        owners_.emplace(entry.element, entry.owner);
+        visit(entry, found->second);
     }
-    shares = shares && next == work.size();
+    shares_ = shares_ && next_ == work_.size();
+    return true;
+}
 
-    const SCUI::Elements& rowChildren = facts_.at(row_).children;
+void RowWalk::visit(const Entry& entry, const Facts& known) {
+    checkVisited(known);
+    if (!stableID_) {
+        ui_.checkAnswered(known.identifierCode);
+        if (known.identifier.startsWith(rowIDPrefix))
+            stableID_ = known.identifier;
+    }
+    if (entry.owner >= 0) {
+        Kept& share = kept_[std::size_t(entry.owner)];
+        keepText(share.texts, known.role, known.text);
+        if (isTextRole(known.role) && share.lost == ax::success && SCUI::lostAnswer(known.textCode))
+            share.lost = known.textCode;
+    }
+    int index = 0;
+    expand(entry.element, known, [&](const ax::Element& element) {
+        work_.push_back({element, entry.depth + 1, entry.depth == 0 ? index++ : entry.owner});
+    });
+    if (entry.depth == 0)
+        kept_.resize(std::size_t(index));
+}
+
+// The cells' texts; read again from the start each time answers were wanted (only the cells
+// that the row's walk did not read alone need any).
+RowTexts RowWalk::columns() {
+    RowTexts result{{}, stableID_};
+    const SCUI::Elements& rowChildren = answered_.at(row_).children;
     for (std::size_t i = 0; i < rowChildren.size(); ++i) {
         const Facts& child = factsOf(rowChildren[i]);
         ui_.checkAnswered(child.roleCode);
         if (child.role != ax::role::cell)
             continue;
-        if (shares)
-            ui_.checkAnswered(kept[i].lost);
-        result.columns.append(shares ? kept[i].texts.join(u' ') : cellText(rowChildren[i]));
+        if (shares_)
+            ui_.checkAnswered(kept_[i].lost);
+        result.columns.append(shares_ ? kept_[i].texts.join(u' ') : cellText(rowChildren[i]));
     }
     return result;
 }
 
 // walk(cell) over the attributes read so far, reading only what the row's walk did not reach.
 QString RowWalk::cellText(const ax::Element& cell) {
-    std::vector<std::pair<ax::Element, int>> work{{cell, 0}};
+    std::vector<Entry> work{{cell, 0, -1}};
     std::unordered_set<ax::Element> visited;
     QStringList kept;
     for (std::size_t next = 0; next < work.size() && visited.size() < walkLimit;) {
-        const auto [element, depth] = work[next++];
-        if (depth >= walkDepthLimit || !visited.insert(element).second)
+        const Entry entry = work[next++];
+        if (entry.depth >= walkDepthLimit || !visited.insert(entry.element).second)
             continue;
-        Facts& found = factsOf(element);
+        const Facts& found = factsOf(entry.element, work, next, walkLimit - visited.size() + 1);
         checkVisited(found);
         if (isTextRole(found.role))
             ui_.checkAnswered(found.textCode);
         keepText(kept, found.role, found.text);
-        expand(element, found,
-               [&, level = depth](const ax::Element& e) { work.emplace_back(e, level + 1); });
+        expand(entry.element, found, [&, level = entry.depth](const ax::Element& e) {
+            work.push_back({e, level + 1, -1});
+        });
     }
     return kept.join(u' ');
+}
+
+// The facts of the elements, one request each, in flight together when there are several.
+std::vector<std::vector<ax::Reading>> ask(const SCUI& ui, const SCUI::Elements& elements) {
+    if (elements.size() == 1)
+        return {ui.readings(elements.front(), factNames)};
+    return ui.readingsOfEach(elements, factNames);
 }
 
 } // namespace
 
 RowTexts readRow(const SCUI& ui, const ax::Element& row) {
-    return RowWalk(ui, row).read();
+    RowWalk walk(ui, row);
+    for (;;) {
+        if (std::optional<RowTexts> texts = walk.read())
+            return std::move(*texts);
+        std::vector<std::vector<ax::Reading>> readings = ask(ui, walk.wanted());
+        walk.answer(readings.begin());
+    }
+}
+
+std::vector<RowTexts> readRows(const SCUI& ui, const SCUI::Elements& rows) {
+    std::vector<RowWalk> walks;
+    walks.reserve(rows.size());
+    for (const ax::Element& row : rows)
+        walks.emplace_back(ui, row);
+    std::vector<RowTexts> texts(rows.size());
+    std::size_t failedRow = rows.size();
+    std::exception_ptr failure;
+    std::vector<std::size_t> open(rows.size());
+    for (std::size_t i = 0; i < open.size(); ++i)
+        open[i] = i;
+    while (!open.empty()) {
+        std::vector<std::size_t> waiting;
+        SCUI::Elements batch;
+        for (const std::size_t i : open) {
+            if (i > failedRow)
+                break; // a row after one that failed is not read on
+            std::optional<RowTexts> read;
+            try {
+                read = walks[i].read();
+            } catch (const SCError&) {
+                failedRow = i;
+                failure = std::current_exception();
+                break;
+            }
+            if (read) {
+                texts[i] = std::move(*read);
+                continue;
+            }
+            waiting.push_back(i);
+            batch.insert(batch.end(), walks[i].wanted().begin(), walks[i].wanted().end());
+        }
+        if (batch.empty())
+            break;
+        std::vector<std::vector<ax::Reading>> readings = ask(ui, batch);
+        auto next = readings.begin();
+        for (const std::size_t i : waiting) {
+            const auto count = std::ptrdiff_t(walks[i].wanted().size());
+            walks[i].answer(next);
+            next += count;
+        }
+        open = std::move(waiting);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return texts;
 }
 
 } // namespace pelorin

@@ -21,4 +21,11 @@ struct RowTexts {
 // Otherwise the cells are walked again on their own, over the attributes already read.
 RowTexts readRow(const SCUI& ui, const ax::Element& row);
 
+// Reads every row as readRow() does, with the same requests, but level by level across the rows:
+// the rows' elements of one level are asked together, so a long list costs a few batches in
+// flight rather than a round trip per level of every row. The outcome is that of reading the rows
+// one after another: a lost answer fails with the first failing row's error, and rows after it
+// are read no further.
+std::vector<RowTexts> readRows(const SCUI& ui, const SCUI::Elements& rows);
+
 } // namespace pelorin

@@ -80,6 +80,8 @@ public:
     QString team(const ax::Element& window) const;
     std::pair<ax::Element, Elements> rows(const ax::Element& window) const;
     std::optional<Film> film(const ax::Element& row) const;
+    // Each row as film() reads it, the rows read together; the first failing row's error.
+    std::vector<std::optional<Film>> films(const Elements& rows) const;
     Snapshot snapshot() const;
 
     // Downloading.

@@ -20,14 +20,14 @@ void SCUI::start(const Film& item, const QString& expectedTeam) const {
         throw SCError(QStringLiteral("チームが変更されました。一覧を読み直してください。"));
 
     const auto [table, rowElements] = reader.rows(window);
-    const auto isItem = [&](const ax::Element& row) {
-        const auto record = reader.film(row);
+    const auto isItem = [&](const std::optional<Film>& record) {
         return record && canonicallyEqual(record->id, item.id);
     };
     Elements matches;
-    for (const ax::Element& row : rowElements)
-        if (isItem(row))
-            matches.push_back(row);
+    const std::vector<std::optional<Film>> records = reader.films(rowElements);
+    for (std::size_t i = 0; i < rowElements.size(); ++i)
+        if (isItem(records[i]))
+            matches.push_back(rowElements[i]);
     if (matches.size() != 1)
         throw SCError(QStringLiteral("対象項目が一覧にありません。一覧を読み直してください：") +
                       item.title);
@@ -35,7 +35,7 @@ void SCUI::start(const Film& item, const QString& expectedTeam) const {
     if (platform_->setAttributeValue(table, ax::attr::selectedRows, matches) != ax::success)
         throw SCError(QStringLiteral("Sportscodeで項目を選択できませんでした。"));
     const Elements selected = reader.children(table, ax::attr::selectedRows);
-    if (selected.size() != 1 || !isItem(selected.front()))
+    if (selected.size() != 1 || !isItem(reader.film(selected.front())))
         throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
 
     const auto button = find(window, [this](const ax::Element& e) {

@@ -63,14 +63,22 @@ std::optional<Film> SCUI::film(const ax::Element& row) const {
     return libraryFilm(texts.columns, texts.stableID);
 }
 
+std::vector<std::optional<Film>> SCUI::films(const Elements& rows) const {
+    std::vector<std::optional<Film>> found;
+    found.reserve(rows.size());
+    for (const RowTexts& texts : readRows(*this, rows))
+        found.push_back(libraryFilm(texts.columns, texts.stableID));
+    return found;
+}
+
 SCUI::Snapshot SCUI::snapshot() const {
     if (!lostAnswersFail_)
         return failingOnLostAnswers().snapshot();
     const ax::Element window = library();
     Snapshot result{team(window), {}};
     const auto [table, rowElements] = rows(window);
-    for (const ax::Element& row : rowElements)
-        if (auto record = film(row))
+    for (std::optional<Film>& record : films(rowElements))
+        if (record)
             result.films.append(std::move(*record));
 
     if (!rowElements.empty() && result.films.isEmpty())

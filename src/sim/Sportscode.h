@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -246,8 +247,10 @@ private:
     std::vector<DownloadPress> presses_;
     QStringList saved_;
 
-    // The elements shown now.
+    // The elements shown now, and the same by part in creation order: the window's view asks
+    // for a few parts ten times a second, so it must not scan every row's elements to find them.
     std::unordered_map<ax::Element, Part> parts_;
+    std::map<Part, std::map<std::uint64_t, ax::Element>> byPart_;
     ax::Element app_, menuBar_, window_, switcher_, table_, download_;
     std::vector<ax::Element> tableExtras_; // columns and header, after the rows
     std::vector<Row> rows_;

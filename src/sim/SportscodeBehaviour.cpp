@@ -344,6 +344,7 @@ void Sportscode::quit() {
         if (tree_.contains(element))
             tree_.remove(element);
     parts_.clear();
+    byPart_.clear();
     rows_.clear();
     documents_.clear();
     selected_.clear();
@@ -502,11 +503,9 @@ QStringList Sportscode::savedFiles() const {
 std::vector<ax::Element> Sportscode::elements(Part part) const {
     Lock lock(mutex_);
     std::vector<ax::Element> found;
-    for (const auto& [element, elementPart] : parts_)
-        if (elementPart == part)
+    if (const auto members = byPart_.find(part); members != byPart_.end())
+        for (const auto& [token, element] : members->second)
             found.push_back(element);
-    std::sort(found.begin(), found.end(),
-              [](const ax::Element& a, const ax::Element& b) { return a.token() < b.token(); });
     return found;
 }
 

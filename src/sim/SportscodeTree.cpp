@@ -33,6 +33,7 @@ Sportscode::~Sportscode() = default;
 ax::Element Sportscode::make(Part part, ax::MemoryTree::Attributes attributes) {
     const ax::Element element = tree_.node(std::move(attributes));
     parts_[element] = part;
+    byPart_[part].emplace(element.token(), element);
     applyFaults(element, part);
     return element;
 }
@@ -73,7 +74,10 @@ void Sportscode::drop(const ax::Element& element) {
     for (const ax::Element& below : tree_.childrenOf(element))
         drop(below);
     tree_.remove(element);
-    parts_.erase(element);
+    if (const auto part = parts_.find(element); part != parts_.end()) {
+        byPart_[part->second].erase(element.token());
+        parts_.erase(part);
+    }
 }
 
 // ---- the interface ------------------------------------------------------------------------

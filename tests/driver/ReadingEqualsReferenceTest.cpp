@@ -332,6 +332,14 @@ const Case treeCases[] = {
          s.tree.remove(s.plainRow({"Gone"}));
      },
      vanished},
+    {"lost answers in two rows: the first row's, though found deeper than the second's",
+     [](Scene& s) {
+         Element r = s.plainRow({"A1", "B1"});
+         s.tree.setTimeout(s.tree.childrenOf(s.tree.childrenOf(r)[1]).front(), "AXValue");
+         s.tree.remove(s.plainRow({"Gone"}));
+         s.plainRow({"After"});
+     },
+     timedOut},
     {"a cell vanished, the row's identifier found before it",
      [](Scene& s) {
          Element r = s.plainRow({"A1", "B1"}, "libraryDataIndicator-1");
