@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DocumentsModel.h"
 #include "RowsModel.h"
 #include "Sportscode.h"
 
 #include <QObject>
 #include <QTimer>
-#include <QVariantList>
 
 namespace simapp {
 
@@ -26,7 +26,7 @@ class SimView final : public QObject {
     Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY changed)
     Q_PROPERTY(bool alertShown READ alertShown NOTIFY changed)
     Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
-    Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+    Q_PROPERTY(QAbstractItemModel* documents READ documents CONSTANT)
 
 public:
     SimView(sim::Sportscode& sim, const sim::Layout& layout, QObject* parent = nullptr);
@@ -43,19 +43,20 @@ public:
     bool openEnabled() const { return state_.openEnabled; }
     bool alertShown() const { return state_.alertShown; }
     QString alertText() const { return state_.alertText; }
-    QVariantList documents() const { return documents_; }
+    QAbstractItemModel* documents() { return &documents_; }
 
     Q_INVOKABLE void selectRow(int index);
     Q_INVOKABLE void pressDownload();
     Q_INVOKABLE void pressOpen();
     Q_INVOKABLE void pressAlertButton();
+    // The close button of the document window whose row carries `key`.
+    Q_INVOKABLE void closeDocument(int key);
 
     // Brings the windows up to the simulator's clock.
     void refresh();
 
 signals:
     void changed();
-    void documentsChanged();
 
 private:
     struct State {
@@ -78,7 +79,7 @@ private:
     sim::Layout layout_;
     RowsModel rows_;
     State state_;
-    QVariantList documents_;
+    DocumentsModel documents_;
     QTimer clock_;
 };
 
