@@ -36,10 +36,14 @@ SCUI::Progress SCUI::progress() const {
 
 // The download's sheet and its alerts hang on the Team Library window, so reading that window
 // alone gives what reading every window gives, at a cost that does not grow with the document
-// windows piling up beside it. A window that has gone is read the long way, which tells why.
+// windows piling up beside it. A window that has gone is read the long way, which tells why; an
+// application that does not answer stops the reading as reading every window would.
 SCUI::Progress SCUI::progressIn(const ax::Element& window) const {
     app();
-    if (platform_->copyAttributeValue(window, ax::attr::role).code != ax::success)
+    const ax::ErrorCode code = platform_->copyAttributeValue(window, ax::attr::role).code;
+    if (code == ax::errorCannotComplete) // no answer: the application hangs, as windows() finds
+        throw connectionError(code);
+    if (code != ax::success)
         return progress();
     return progressAmong(walk(window, 0, true));
 }

@@ -49,8 +49,7 @@ TEST_F(SimTest, TheLibraryWindowsProgressEqualsEveryWindowsAndDoesNotGrowWithDoc
             const int cost = sim.tree().totalRequests();
             expectSame(read, scui.progress());
             if (std::string(c.name) == "under way") {
-                if (flatCost)
-                    EXPECT_EQ(cost, *flatCost);
+                EXPECT_EQ(cost, flatCost.value_or(cost));
                 flatCost = cost;
             }
             sim.faults() = {};
@@ -64,7 +63,7 @@ TEST_F(SimTest, TheLibraryWindowsProgressEqualsEveryWindowsAndDoesNotGrowWithDoc
 }
 
 // A window that has gone is read the long way: the result says what every window says.
-TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindow) {
+TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindowAndAHungApplicationFailsAlike) {
     sim.addItem(item(QStringLiteral("Match A")));
     const ax::Element window = scui.start(film(QStringLiteral("Match A")), sim.team());
     clock.advance(2);
@@ -73,6 +72,17 @@ TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindow) {
     EXPECT_FALSE(gone.isEmpty());
     EXPECT_EQ(failureOf([&] { scui.progressIn(window); }), gone);
     sim.launch();
+    const ax::Element again = sim.elements(Part::LibraryWindow).at(0);
+
+    // An application that does not answer fails both readings alike.
+    sim.setAttributeTimeout(Part::Application, ax::attr::windows);
+    sim.setAttributeTimeout(Part::LibraryWindow, ax::attr::role);
+    const QString hung = failureOf([&] { scui.progress(); });
+    EXPECT_FALSE(hung.isEmpty());
+    EXPECT_EQ(failureOf([&] { scui.progressIn(again); }), hung);
+    sim.setAttributeError(Part::Application, ax::attr::windows, ax::success);
+    sim.setAttributeError(Part::LibraryWindow, ax::attr::role, ax::success);
+
     sim.showAlert(QStringLiteral("Welcome back"));
     expectSame(scui.progressIn(window), scui.progress());
     EXPECT_TRUE(scui.progressIn(window).alert);
