@@ -142,7 +142,7 @@ void Soak::step() {
         model_.tick();
         sinceTick_.restart();
     }
-    if (stopped_ && stoppedFor_.elapsed() >= 3000) {
+    if (stopped_ && stoppedFor_.elapsed() >= 5000) {
         ::kill(pid_t(simulator_), SIGCONT);
         stopped_ = false;
     }
@@ -158,7 +158,8 @@ void Soak::step() {
         restart();
 }
 
-// The application stops answering for 3 s: the run's next request times out and stops it.
+// The application stops answering for 5 s, longer than a request's time-out and its one retry
+// alone (2 s each): the run's next request fails and stops it.
 void Soak::injectFault(int done) {
     ::kill(pid_t(simulator_), SIGSTOP);
     stopped_ = true;
