@@ -1,4 +1,5 @@
 #include "AtSpiSession.h"
+#include "CountingPlatform.h"
 #include "EventWait.h"
 #include "ProcessCpu.h"
 #include "ReferenceSnapshot.h"
@@ -14,57 +15,7 @@
 
 namespace {
 
-// Counts the port's requests, as the in-memory tree does.
-class Counting final : public ax::Platform {
-public:
-    explicit Counting(ax::Platform& inner)
-        : inner_(inner) {}
-    std::atomic<int> requests{0};
-    std::atomic<int> batches{0}; // requests sent in flight together
-
-    bool isProcessTrusted() override { return ++requests, inner_.isProcessTrusted(); }
-    void promptForTrust() override { inner_.promptForTrust(); }
-    std::vector<std::int32_t> runningApplications(const QString& id) override {
-        return ++requests, inner_.runningApplications(id);
-    }
-    ax::Element applicationElement(std::int32_t pid) override {
-        return ++requests, inner_.applicationElement(pid);
-    }
-    void setMessagingTimeout(const ax::Element& e, double s) override {
-        ++requests, inner_.setMessagingTimeout(e, s);
-    }
-    ax::Reading copyAttributeValue(const ax::Element& e, const QString& a) override {
-        return ++requests, inner_.copyAttributeValue(e, a);
-    }
-    std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& e,
-                                                         const QStringList& a) override {
-        return ++requests, inner_.copyMultipleAttributeValues(e, a);
-    }
-    std::vector<std::vector<ax::Reading>>
-    copyMultipleAttributeValuesOfEach(const std::vector<ax::Element>& e,
-                                      const QStringList& a) override {
-        requests += int(e.size()); // one request per element, as the in-memory tree counts
-        ++batches;
-        return inner_.copyMultipleAttributeValuesOfEach(e, a);
-    }
-    ax::ErrorCode copyAttributeNames(const ax::Element& e, QStringList& n) override {
-        return ++requests, inner_.copyAttributeNames(e, n);
-    }
-    ax::ErrorCode pid(const ax::Element& e, std::int32_t& p) override {
-        return ++requests, inner_.pid(e, p);
-    }
-    ax::ErrorCode setAttributeValue(const ax::Element& e, const QString& a,
-                                    const ax::Value& v) override {
-        return ++requests, inner_.setAttributeValue(e, a, v);
-    }
-    ax::ErrorCode performAction(const ax::Element& e, const QString& a) override {
-        return ++requests, inner_.performAction(e, a);
-    }
-    void openAccessibilitySettings() override {}
-
-private:
-    ax::Platform& inner_;
-};
+using bench::Counting;
 
 // A session with the simulated application of `items` items, found in the registry.
 struct Simulated {
@@ -161,6 +112,42 @@ void BM_AtSpiTick(benchmark::State& state) {
 }
 BENCHMARK(BM_AtSpiTick)
     ->Iterations(20)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One tick's reading of the progress sheet while a transfer runs, with this many document
+// windows open beside the Team Library window: the program's reading (0), which reads the
+// window Download was pressed in, or the reference (1), which reads every window. Read the
+// growth against the row with 0 windows.
+void BM_AtSpiTickWithDocuments(benchmark::State& state) {
+    Simulated simulated(30, {QStringLiteral("--seconds"), QStringLiteral("600"),
+                             QStringLiteral("--documents"), QString::number(state.range(0))});
+    if (!simulated.error.isEmpty())
+        return state.SkipWithError(simulated.error.toStdString().c_str());
+    Counting counting(simulated.atspi);
+    const pelorin::SCUI scui(counting);
+    const auto snapshot = scui.snapshot();
+    const ax::Element window = scui.start(snapshot.films.front(), snapshot.team);
+    pelorin::waitUntil(
+        QStringLiteral("the progress sheet"), [&] { return scui.progressIn(window).exists; },
+        10000);
+    const bool reference = state.range(1) != 0;
+    bool exists = false;
+    int requests = 0;
+    for (auto _ : state) {
+        counting.requests = 0;
+        exists = (reference ? scui.progress() : scui.progressIn(window)).exists;
+        requests = counting.requests;
+    }
+    state.counters["sheet"] = exists;
+    state.counters["windows"] = double(scui.windows().size());
+    state.counters["requests"] = double(requests);
+}
+BENCHMARK(BM_AtSpiTickWithDocuments)
+    ->ArgsProduct({{0, 50, 200, 500}, {0, 1}})
+    ->ArgNames({"documents", "reference"})
+    ->Iterations(10)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

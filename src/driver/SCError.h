@@ -7,7 +7,8 @@ namespace pelorin {
 // The driver's failure (and the queue's own texts): one Japanese text shown as is.
 class SCError : public Error {
 public:
-    explicit SCError(QString message) : message_(std::move(message)) {}
+    explicit SCError(QString message)
+        : message_(std::move(message)) {}
     QString description() const override { return message_; }
     const QString& message() const { return message_; }
 

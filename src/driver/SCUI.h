@@ -86,11 +86,19 @@ public:
 
     // Downloading.
     void press(const ax::Element& element) const;
-    void start(const Film& film, const QString& expectedTeam) const;
+    // Returns the Team Library window it pressed Download in.
+    ax::Element start(const Film& film, const QString& expectedTeam) const;
 
     // Progress sheet and saved files.
+    // The progress sheet, read in every window.
     Progress progress() const;
+    // The same, read in the Team Library window that start() returned.
+    Progress progressIn(const ax::Element& libraryWindow) const;
     UrlSet documentURLs() const;
+    UrlSet documentURLsOf(const ax::Element& window) const;
+    // Presses the close button of the window showing `file` that is not among `before`;
+    // false when there is none (or it has no close button).
+    bool closeNewDocument(const QUrl& file, const Elements& before) const;
     std::optional<QUrl> finishFile(const QString& title, const UrlSet& previouslyOpen) const;
 
     // The permission prompt and the accessibility settings pane.
@@ -101,6 +109,7 @@ private:
     // so that callers filtering by role need not ask for it a second time.
     using Visit = std::function<void(const ax::Element& element, const QString& role)>;
     void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
+    Progress progressAmong(const Elements& collected) const;
 
     ax::Platform* platform_;
     bool lostAnswersFail_ = false;

@@ -13,7 +13,7 @@ void SCUI::press(const ax::Element& element) const {
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
 // The row search reads as the list's load does: an answer lost on the way fails the start.
-void SCUI::start(const Film& item, const QString& expectedTeam) const {
+ax::Element SCUI::start(const Film& item, const QString& expectedTeam) const {
     const SCUI reader = failingOnLostAnswers();
     const ax::Element window = reader.library();
     if (!canonicallyEqual(reader.team(window), expectedTeam))
@@ -45,6 +45,7 @@ void SCUI::start(const Film& item, const QString& expectedTeam) const {
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
     press(*button);
+    return window;
 }
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace pelorin {
 
@@ -30,6 +31,24 @@ SCUI::Progress SCUI::progress() const {
         Elements found = walk(window, 0, true);
         collected.insert(collected.end(), found.begin(), found.end());
     }
+    return progressAmong(collected);
+}
+
+// The download's sheet and its alerts hang on the Team Library window, so reading that window
+// alone gives what reading every window gives, at a cost that does not grow with the document
+// windows piling up beside it. A window that has gone is read the long way, which tells why; an
+// application that does not answer stops the reading as reading every window would.
+SCUI::Progress SCUI::progressIn(const ax::Element& window) const {
+    app();
+    const ax::ErrorCode code = platform_->copyAttributeValue(window, ax::attr::role).code;
+    if (code == ax::errorCannotComplete) // no answer: the application hangs, as windows() finds
+        throw connectionError(code);
+    if (code != ax::success)
+        return progress();
+    return progressAmong(walk(window, 0, true));
+}
+
+SCUI::Progress SCUI::progressAmong(const Elements& collected) const {
     const auto firstIdentified = [&](const QString& identifier) -> std::optional<ax::Element> {
         for (const ax::Element& element : collected)
             if (string(element, ax::attr::identifier) == identifier)
@@ -62,19 +81,42 @@ SCUI::Progress SCUI::progress() const {
 
 SCUI::UrlSet SCUI::documentURLs() const {
     UrlSet urls;
-    for (const ax::Element& window : windows()) {
-        for (const QString& name : {ax::attr::document, ax::attr::url}) {
-            const ax::Value value = attribute(window, name);
-            if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
-                urls.insert(standardised(*url));
-            } else if (auto* text = std::get_if<QString>(&value)) {
-                const QUrl parsed(*text);
-                if (parsed.isValid() && parsed.isLocalFile())
-                    urls.insert(standardised(parsed));
-            }
+    for (const ax::Element& window : windows())
+        urls.unite(documentURLsOf(window));
+    return urls;
+}
+
+SCUI::UrlSet SCUI::documentURLsOf(const ax::Element& window) const {
+    UrlSet urls;
+    for (const QString& name : {ax::attr::document, ax::attr::url}) {
+        const ax::Value value = attribute(window, name);
+        if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
+            urls.insert(standardised(*url));
+        } else if (auto* text = std::get_if<QString>(&value)) {
+            const QUrl parsed(*text);
+            if (parsed.isValid() && parsed.isLocalFile())
+                urls.insert(standardised(parsed));
         }
     }
     return urls;
+}
+
+// Only a window that was not among `before` (compared as elements) and that shows `file` is
+// closed, so a document the user had open before the item's download is never touched.
+bool SCUI::closeNewDocument(const QUrl& file, const Elements& before) const {
+    const QUrl wanted = file.isLocalFile() ? standardised(file) : file;
+    for (const ax::Element& window : windows()) {
+        if (std::find(before.begin(), before.end(), window) != before.end() ||
+            !documentURLsOf(window).contains(wanted))
+            continue;
+        const ax::Value button = attribute(window, ax::attr::closeButton);
+        const auto* close = std::get_if<ax::Element>(&button);
+        if (!close)
+            return false;
+        press(*close);
+        return true;
+    }
+    return false;
 }
 
 std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previouslyOpen) const {

@@ -18,6 +18,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , driver_(driver)
     , clock_(clock)
     , historyPath_(QDir(folder).filePath(QStringLiteral("queue.json")))
+    , settingsPath_(QDir(folder).filePath(QStringLiteral("settings.ini")))
     , team_(texts::initialTeam)
     , message_(texts::initialMessage)
     , began_(clock.now())
@@ -32,6 +33,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
     restore();
+    restoreSettings();
 }
 
 QueueModel::~QueueModel() {

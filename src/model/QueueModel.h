@@ -38,6 +38,10 @@ class QueueModel : public QObject {
     Q_PROPERTY(bool stopAfterCurrent READ stopAfterCurrent WRITE setStopAfterCurrent NOTIFY
                    stopAfterCurrentChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    // Once an item's file is identified, its document window (opened by that item's download)
+    // is closed. Off by default; kept in settings.ini beside queue.json.
+    Q_PROPERTY(bool closesDocuments READ closesDocuments WRITE setClosesDocuments NOTIFY
+                   closesDocumentsChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
     // Why the list could not be saved, in a line of its own; empty once a save succeeds.
@@ -75,6 +79,7 @@ public:
     bool running() const { return running_; }
     RunEnd runEnd() const { return runEnd_; }
     bool stopAfterCurrent() const { return stopAfterCurrent_; }
+    bool closesDocuments() const { return closesDocuments_; }
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
@@ -88,6 +93,7 @@ public:
 
     void setQuery(const QString& query);
     void setStopAfterCurrent(bool value);
+    void setClosesDocuments(bool value);
 
     // Derived values, computed on every read.
     int selectedCount() const;
@@ -125,6 +131,7 @@ signals:
     void runningChanged();
     void runEndChanged();
     void stopAfterCurrentChanged();
+    void closesDocumentsChanged();
     void progressChanged();
     void activeTitleChanged();
     void warningChanged();
@@ -150,6 +157,7 @@ private:
     };
 
     void restore();
+    void restoreSettings();
     void keepUnreadable(const QString& reason);
     // A save's outcome, as the save-failure line tells it: nothing for success.
     void reportSave(const std::optional<QString>& failure);
@@ -203,6 +211,8 @@ private:
     void applySnapshot(const SCUI::Snapshot& snapshot);
     void beginRun();
     void prepare(const QString& id, const Film& item);
+    void noteOpenDocuments(const QString& id, const Film& item);
+    void pressDownload(const QString& id, const Film& item);
     void queueTick();
     void startTimer();
     void stopTimer();
@@ -214,6 +224,7 @@ private:
     SCUI driver_;
     const Clock& clock_;
     QString historyPath_;
+    QString settingsPath_;
 
     FilmList films_;
     QString team_;
@@ -222,6 +233,7 @@ private:
     bool running_ = false;
     RunEnd runEnd_ = RunEnd::none;
     bool stopAfterCurrent_ = false;
+    bool closesDocuments_ = false;
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
@@ -241,6 +253,11 @@ private:
     bool sawProgress_ = false;
     bool completing_ = false;
     SCUI::UrlSet previouslyOpen_;
+    // The windows open before the current item's Download press, read only when its document
+    // window is to be closed.
+    std::optional<SCUI::Elements> windowsBefore_;
+    // Where the current item's Download was pressed: its ticks read the sheet there.
+    ax::Element libraryWindow_;
     bool tickQueued_ = false;
     bool starting_ = false;
     // An operation of the run waits for a driver call; ticks are refused meanwhile.

@@ -10,6 +10,15 @@ constexpr double startLimit = 45;
 constexpr double stallLimit = 600;
 constexpr double completionLimit = 30;
 
+// The item is saved whatever happens here: a window that will not close costs the user a
+// click, not the run.
+void closeDocument(const SCUI& driver, const QUrl& file, const SCUI::Elements& before) {
+    try {
+        driver.closeNewDocument(file, before);
+    } catch (const Error&) {
+    }
+}
+
 } // namespace
 
 double QueueModel::since(TimePoint t) const {
@@ -19,7 +28,7 @@ double QueueModel::since(TimePoint t) const {
 void QueueModel::tick() {
     if (!running_ || !current_ || busy_)
         return;
-    call([](const SCUI& d) { return d.progress(); },
+    call([window = libraryWindow_](const SCUI& d) { return d.progressIn(window); },
          [this](const SCUI::Progress& p) {
              if (completing_)
                  monitorCompletion(p);
@@ -89,16 +98,22 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
     const auto stop = [this](const QString& reason) { halt(reason); };
     call([](const SCUI& d) { d.library(); },
          [this, stop] {
-             call([title = activeTitle_, open = previouslyOpen_](
-                      const SCUI& d) { return d.finishFile(title, open).has_value(); },
-                  [this](bool found) {
-                      if (found)
-                          return finishCurrent();
-                      setMessage(texts::waitingForFile);
-                      if (since(began_) > completionLimit)
-                          halt(texts::fileNotIdentified);
-                  },
-                  stop);
+             call(
+                 [title = activeTitle_, open = previouslyOpen_,
+                  before = windowsBefore_](const SCUI& d) {
+                     const auto file = d.finishFile(title, open);
+                     if (file && before)
+                         closeDocument(d, *file, *before);
+                     return file.has_value();
+                 },
+                 [this](bool found) {
+                     if (found)
+                         return finishCurrent();
+                     setMessage(texts::waitingForFile);
+                     if (since(began_) > completionLimit)
+                         halt(texts::fileNotIdentified);
+                 },
+                 stop);
          },
          stop);
 }

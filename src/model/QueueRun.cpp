@@ -68,33 +68,53 @@ void QueueModel::next() {
     }
     const auto stop = [this](const QString& reason) { halt(reason); };
     call([](const SCUI& d) { return d.progress(); },
-         [this, id, item = *film, stop](const SCUI::Progress& sheet) {
+         [this, id, item = *film](const SCUI::Progress& sheet) {
              if (sheet.exists || sheet.alert)
                  return halt(texts::sheetStillOpen);
              prepare(id, item);
-             call([](const SCUI& d) { return d.documentURLs(); },
-                  [this, id, item, stop](const SCUI::UrlSet& open) {
-                      previouslyOpen_ = open;
-                      call(
-                          [this, item, team = team_, saved = writer_->newest(),
-                           generation = generation_.load()](const SCUI& d) {
-                              // Download is pressed only once the lists handed over before
-                              // it are on disk, where the item shows queued: a crash from the
-                              // press on restores it as interrupted, and the items before it
-                              // as they ended. A stop during the wait presses nothing.
-                              writer_->waitFor(saved);
-                              if (generation == generation_)
-                                  d.start(item, team);
-                          },
-                          [this, id] {
-                              status(id, status::fetching);
-                              setMessage(texts::waitingForStart);
-                          },
-                          stop);
-                  },
-                  stop);
+             noteOpenDocuments(id, item);
          },
          stop);
+}
+
+// The windows are read before the press only when the item's window is to be closed: whichever
+// shows the file afterwards and is not among them is the one this download opened.
+void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
+    using Open = std::pair<SCUI::UrlSet, std::optional<SCUI::Elements>>;
+    call(
+        [closing = closesDocuments_](const SCUI& d) {
+            std::optional<SCUI::Elements> windows;
+            if (closing)
+                windows = d.windows();
+            return Open{d.documentURLs(), std::move(windows)};
+        },
+        [this, id, item](const Open& open) {
+            previouslyOpen_ = open.first;
+            windowsBefore_ = open.second;
+            pressDownload(id, item);
+        },
+        [this](const QString& reason) { halt(reason); });
+}
+
+void QueueModel::pressDownload(const QString& id, const Film& item) {
+    call(
+        [this, item, team = team_, saved = writer_->newest(),
+         generation = generation_.load()](const SCUI& d) {
+            // Download is pressed only once the lists handed over before it are on disk,
+            // where the item shows queued: a crash from the press on restores it as
+            // interrupted, and the items before it as they ended. A stop during the wait
+            // presses nothing.
+            writer_->waitFor(saved);
+            if (generation != generation_)
+                return ax::Element();
+            return d.start(item, team);
+        },
+        [this, id](const ax::Element& window) {
+            libraryWindow_ = window;
+            status(id, status::fetching);
+            setMessage(texts::waitingForStart);
+        },
+        [this](const QString& reason) { halt(reason); });
 }
 
 void QueueModel::prepare(const QString& id, const Film& item) {

@@ -32,7 +32,8 @@ enum class Part {
     AlertText,
     AlertButton,
     DocumentWindow,
-    Sidebar, // the sidebar outline and everything in it
+    CloseButton, // a document window's
+    Sidebar,     // the sidebar outline and everything in it
 };
 
 // How the application presents its Team Library; fixed when the interface is built.

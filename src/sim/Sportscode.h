@@ -37,7 +37,8 @@ inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 //     ├ Download button
 //     └ "AXSheets": the progress sheet ("downloadProgress", "title", "information", "open")
 //       and alert sheets ("AXDescription" "alert")
-//   └ one document window per saved file, naming it in "AXDocument" (or "AXURL")
+//   └ one document window per saved file, naming it in "AXDocument" (or "AXURL"), with its
+//     close button ("AXCloseButton", also among its children)
 //
 // How it behaves:
 //   - Setting the table's "AXSelectedRows" selects rows (see Faults::selection).
@@ -50,6 +51,7 @@ inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 //   - Every state that depends on time is computed from the clock when the application is
 //     asked anything, so a test moves transfers by advancing its ManualClock, and the
 //     program's default needs no timer of its own: its SystemClock is enough.
+//   - Pressing a document window's close button closes that window; the file stays.
 //
 // Test API (every member is thread-safe; the simulator's state sits behind one mutex):
 //   sim.addItem({"Match A", "2024/05/01"})      → identifier; also insertItem, removeItem,
@@ -118,6 +120,9 @@ public:
     void dismissAlert();
     // Closes every document window (the saved files stay).
     void closeDocuments();
+    // Saves `count` files of earlier work and shows a document window for each, as a session
+    // that has been saving for hours would.
+    void openDocuments(int count);
 
     // ---- faults and hooks -----------------------------------------------------------------
     Faults& faults() { return faults_; }
@@ -213,6 +218,7 @@ private:
     ax::ErrorCode pressDownload();
     ax::ErrorCode pressOpen();
     ax::ErrorCode pressAlertButton(const ax::Element& alert);
+    ax::ErrorCode closeDocument(const ax::Element& window);
     std::optional<ax::ErrorCode> actionError(Part part) const;
     void noteRead(const ax::Element& element, const QString& attribute);
 

@@ -146,6 +146,12 @@ void Sportscode::saveFiles(const Item& item) {
             attributes.emplace_back(ax::attr::url, url);
         const ax::Element window = make(Part::DocumentWindow, std::move(attributes));
         child(window, Part::ScrollArea, {{ax::attr::role, text(ax::role::group)}});
+        const ax::Element close = child(window, Part::CloseButton,
+                                        {{ax::attr::role, text(ax::role::button)},
+                                         {ax::attr::subrole, text("AXCloseButton")},
+                                         {ax::attr::enabled, 1.0}});
+        put(window, ax::attr::closeButton, close);
+        tree_.onAction(close, ax::action::press, [this, window] { return closeDocument(window); });
         documents_.push_back({path, window});
     }
     refreshWindows();
@@ -418,6 +424,26 @@ void Sportscode::dismissAlert() {
     drop(manualAlertSheet_);
     manualAlertSheet_ = ax::Element();
     refreshSheets();
+}
+
+// The window goes; its file stays.
+ax::ErrorCode Sportscode::closeDocument(const ax::Element& window) {
+    if (const auto error = actionError(Part::CloseButton))
+        return *error;
+    const auto closed = std::find_if(documents_.begin(), documents_.end(),
+                                     [&](const Document& d) { return d.window == window; });
+    if (closed == documents_.end())
+        return ax::errorInvalidElement;
+    drop(closed->window);
+    documents_.erase(closed);
+    refreshWindows();
+    return ax::success;
+}
+
+void Sportscode::openDocuments(int count) {
+    Lock lock(mutex_);
+    for (int i = 1; i <= count; ++i)
+        saveFiles(Item(QStringLiteral("Earlier document %1").arg(i)));
 }
 
 void Sportscode::closeDocuments() {

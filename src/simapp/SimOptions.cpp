@@ -100,12 +100,14 @@ bool setFault(sim::Faults& faults, const QString& knob) {
 QString usage() {
     return QStringLiteral(
         "sportscode-sim [--downloads DIR] [--items N] [--seconds S] [--team NAME] [--sidebar]\n"
-        "               [--answer-ms MS] [--fault NAME=VALUE]... [--commands [--manual-clock]]\n"
+        "               [--answer-ms MS] [--documents N] [--fault NAME=VALUE]...\n"
+        "               [--commands [--manual-clock]]\n"
         "  --items N      the demo library, cut or extended to N items\n"
         "  --seconds S    every transfer takes S seconds\n"
         "  --sidebar      a sidebar outline ahead of the table\n"
         "  --answer-ms MS every accessibility request is answered MS milliseconds late, one\n"
         "                 at a time (a busy application)\n"
+        "  --documents N  N document windows of earlier files open from the start\n"
         "  --fault        stallAt, failAt, alertAt, closeAt (fractions); sheetDelay, openDelay,\n"
         "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
         "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
@@ -146,6 +148,8 @@ std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& er
                 error = QStringLiteral("--answer-ms takes milliseconds: ") + arguments[i];
                 return std::nullopt;
             }
+        } else if (name == QLatin1String("--documents") && hasValue) {
+            options.documents = std::max(arguments[++i].toInt(), 0);
         } else if (name == QLatin1String("--fault") && hasValue) {
             if (!setFault(options.faults, arguments[++i])) {
                 error = QStringLiteral("unknown fault or value: ") + arguments[i];

@@ -17,6 +17,7 @@ struct SimOptions {
     sim::Layout layout;
     sim::Faults faults;
     int answerDelayMs = 0;    // added to every accessibility request's answer
+    int documents = 0;        // document windows open from the start
     bool commands = false;    // a test drives it through standard input and output
     bool manualClock = false; // its clock moves only when a command says so
 };

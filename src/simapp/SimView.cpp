@@ -51,20 +51,13 @@ void SimView::refresh() {
     next.alertText = textOf(peek(sim::Part::AlertText, QStringLiteral("AXValue")));
     rows_.update(sim_.items(), sim_.selectedItems());
 
-    QVariantList documents;
-    for (const ax::Element& window : sim_.elements(sim::Part::DocumentWindow)) {
+    documents_.update(sim_.elements(sim::Part::DocumentWindow), [this](const ax::Element& window) {
         const ax::Value document = sim_.tree().peek(window, QStringLiteral("AXDocument"));
         const ax::Value urlValue = sim_.tree().peek(window, QStringLiteral("AXURL"));
         const QUrl* url = ax::get<QUrl>(urlValue);
         const QString address = url ? url->toString() : textOf(document);
-        documents.append(
-            QVariantMap{{QStringLiteral("name"), QFileInfo(QUrl(address).toLocalFile()).fileName()},
-                        {QStringLiteral("url"), address}});
-    }
-    if (documents != documents_) {
-        documents_ = documents;
-        emit documentsChanged();
-    }
+        return DocumentsModel::Document{QFileInfo(QUrl(address).toLocalFile()).fileName(), address};
+    });
     if (!(next == state_)) {
         state_ = next;
         emit changed();
@@ -115,6 +108,16 @@ void SimView::pressOpen() {
 
 void SimView::pressAlertButton() {
     press(sim::Part::AlertButton);
+}
+
+void SimView::closeDocument(int key) {
+    const ax::Element window = documents_.window(key);
+    if (window.isNull())
+        return;
+    const ax::Value button = sim_.tree().peek(window, QStringLiteral("AXCloseButton"));
+    if (const ax::Element* close = ax::get<ax::Element>(button))
+        sim_.platform().performAction(*close, QStringLiteral("AXPress"));
+    refresh();
 }
 
 } // namespace simapp

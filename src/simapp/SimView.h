@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DocumentsModel.h"
 #include "RowsModel.h"
 #include "Sportscode.h"
 
 #include <QObject>
 #include <QTimer>
-#include <QVariantList>
 
 namespace simapp {
 
@@ -26,7 +26,7 @@ class SimView final : public QObject {
     Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY changed)
     Q_PROPERTY(bool alertShown READ alertShown NOTIFY changed)
     Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
-    Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+    Q_PROPERTY(QAbstractItemModel* documents READ documents CONSTANT)
     Q_PROPERTY(QStringList otherWindows READ otherWindows NOTIFY otherWindowsChanged)
 
 public:
@@ -44,7 +44,7 @@ public:
     bool openEnabled() const { return state_.openEnabled; }
     bool alertShown() const { return state_.alertShown; }
     QString alertText() const { return state_.alertText; }
-    QVariantList documents() const { return documents_; }
+    QAbstractItemModel* documents() { return &documents_; }
     // Windows of the application that are neither the library nor a document (a panel, a
     // preferences window), by title.
     QStringList otherWindows() const { return otherWindows_; }
@@ -55,13 +55,14 @@ public:
     Q_INVOKABLE void pressDownload();
     Q_INVOKABLE void pressOpen();
     Q_INVOKABLE void pressAlertButton();
+    // The close button of the document window whose row carries `key`.
+    Q_INVOKABLE void closeDocument(int key);
 
     // Brings the windows up to the simulator's clock.
     void refresh();
 
 signals:
     void changed();
-    void documentsChanged();
     void otherWindowsChanged();
     // Download was pressed and the simulator recorded the press: the rows selected then, and
     // the item whose transfer it started (empty when none).
@@ -88,7 +89,7 @@ private:
     sim::Layout layout_;
     RowsModel rows_;
     State state_;
-    QVariantList documents_;
+    DocumentsModel documents_;
     QStringList otherWindows_;
     QTimer clock_;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
             argc, argv, QStringLiteral("sportscode-sim"), simapp::usage(), stdout))
         return *answered;
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    // Drawn in software: each window is a plain backing store, with no graphics context or
+    // render thread of its own, so a pile of document windows costs memory in kilobytes.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(sim::bundleID);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sportscode (simulated)"));
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     sim::Sportscode sportscode(clock, options->downloadFolder, options->layout);
     sportscode.faults() = options->faults;
     sportscode.load(options->library);
+    sportscode.openDocuments(options->documents);
 
     simapp::SlowAnswers slow(options->answerDelayMs);
     if (options->answerDelayMs > 0 || options->commands)

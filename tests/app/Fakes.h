@@ -17,6 +17,7 @@ class FakeQueue : public QObject {
     Q_PROPERTY(QString query MEMBER query NOTIFY changed)
     Q_PROPERTY(bool running MEMBER running NOTIFY changed)
     Q_PROPERTY(bool stopAfterCurrent MEMBER stopAfterCurrent NOTIFY changed)
+    Q_PROPERTY(bool closesDocuments MEMBER closesDocuments NOTIFY changed)
     Q_PROPERTY(double progress MEMBER progress NOTIFY changed)
     Q_PROPERTY(QString activeTitle MEMBER activeTitle NOTIFY changed)
     Q_PROPERTY(QString warning MEMBER warning NOTIFY changed)
@@ -34,6 +35,7 @@ public:
     QString query;
     bool running = false;
     bool stopAfterCurrent = false;
+    bool closesDocuments = false;
     double progress = 0;
     QString activeTitle;
     QString warning;

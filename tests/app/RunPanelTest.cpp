@@ -134,5 +134,20 @@ TEST_F(RunPanel, UpdateControlsInTheFooter) {
     EXPECT_TRUE(enabled("autoCheckBox"));
 }
 
+// The box beside it follows its setting both ways, during a run too.
+TEST_F(RunPanel, DocumentClosingBoxInTheFooter) {
+    show();
+    QQuickItem* closing = item("closeDocumentsBox");
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->property("text").toString(), u"保存後に書類ウインドウを閉じる"_qs);
+    queue.set("closesDocuments", true);
+    EXPECT_TRUE(closing->property("checked").toBool());
+    queue.set("running", true);
+    QMetaObject::invokeMethod(closing, "toggle");
+    QMetaObject::invokeMethod(closing, "toggled");
+    EXPECT_FALSE(queue.closesDocuments);
+    EXPECT_TRUE(enabled("closeDocumentsBox"));
+}
+
 } // namespace
 } // namespace pelorin::testing

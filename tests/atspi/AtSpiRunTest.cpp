@@ -41,6 +41,29 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
             << name.toStdString();
 }
 
+// With the setting on, each saved file's window is closed through its close button across the
+// bus; the windows open before the run stay.
+TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
+                     QStringLiteral("--documents"), QStringLiteral("2")});
+    const pelorin::SCUI reader(*atspi);
+    const pelorin::SCUI::UrlSet earlier = reader.documentURLs();
+    ASSERT_EQ(earlier.size(), 2);
+    load();
+    for (int i : {0, 1})
+        model->select(model->films()[std::size_t(i)].id, true);
+    model->setClosesDocuments(true);
+
+    start();
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000));
+    EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the saved files' windows to close"),
+        [&] { return reader.documentURLs() == earlier; }, 10000));
+}
+
 TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
     launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
     load();

@@ -94,6 +94,7 @@ QStringList library(bool idle) {
 }
 QStringList footer(bool idle) {
     return {expect(checkBox, "更新を自動確認", on, toggle),
+            expect(checkBox, "保存後に書類ウインドウを閉じる", on, toggle),
             expect(button, "更新を確認", idle ? on : shownOnly, idle ? press : QString())};
 }
 

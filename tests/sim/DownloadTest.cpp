@@ -87,6 +87,27 @@ TEST(SimDocumentTest, DocumentNamedInUrlAttribute) {
               SCUI::UrlSet{QUrl::fromLocalFile(folder.filePath("Match A.mov"))});
 }
 
+// A document window is closed only when it is not among the windows read before, and only the
+// one showing the file; its file stays.
+TEST_F(SimDownloadTest, ClosingANewDocumentWindow) {
+    const SCUI::Elements before = scui.windows();
+    downloadToFull(QStringLiteral("Match B"));
+    pressOpen();
+    const auto file = scui.finishFile(QStringLiteral("Match B"), {});
+    ASSERT_TRUE(file.has_value());
+    const auto shown = sim.elements(Part::DocumentWindow);
+    ASSERT_EQ(shown.size(), 1u);
+
+    EXPECT_FALSE(scui.closeNewDocument(*file, scui.windows()));
+    EXPECT_FALSE(scui.closeNewDocument(QUrl::fromLocalFile(folder.filePath("Other.mov")), before));
+    EXPECT_EQ(sim.elements(Part::DocumentWindow), shown);
+
+    EXPECT_TRUE(scui.closeNewDocument(*file, before));
+    EXPECT_TRUE(sim.elements(Part::DocumentWindow).empty());
+    EXPECT_EQ(scui.windows(), before);
+    EXPECT_TRUE(QFileInfo::exists(file->toLocalFile()));
+}
+
 // Each knob of the transfer, from the Download press on.
 TEST_F(SimDownloadTest, TransferFaults) {
     struct Case {

@@ -3,7 +3,8 @@ import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Pelorin
 
-// Version, the automatic-check setting and the manual update check. The two controls are the
+// Version, the automatic-check setting, the setting that closes each saved file's document
+// window in Sportscode, and the manual update check. The two controls are the
 // toolkit's standard ones, in the standard style that suits the dark palette, sized like the
 // branded controls around them.
 RowLayout {
@@ -29,6 +30,18 @@ RowLayout {
         // A screen reader's toggle writes the setting like a click does.
         Accessible.onToggleAction: footer.updater.automaticallyChecks = !checked
         Accessible.onPressAction: footer.updater.automaticallyChecks = !checked
+        Accessible.name: text
+    }
+    CheckBox {
+        objectName: "closeDocumentsBox"
+        text: "保存後に書類ウインドウを閉じる"
+        font.pixelSize: 12
+        indicator.implicitWidth: 16
+        indicator.implicitHeight: 16
+        checked: footer.queue.closesDocuments
+        onToggled: footer.queue.closesDocuments = checked
+        Accessible.onToggleAction: footer.queue.closesDocuments = !checked
+        Accessible.onPressAction: footer.queue.closesDocuments = !checked
         Accessible.name: text
     }
     Item { Layout.fillWidth: true }

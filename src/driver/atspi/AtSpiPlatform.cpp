@@ -43,6 +43,7 @@ unsigned needsOf(const QString& attribute) {
         {QStringLiteral("AXMainWindow"), needRole | needChildren},
         {QStringLiteral("AXSheets"), needRole | needChildren},
         {QStringLiteral("AXDocument"), needRole | needChildren},
+        {QStringLiteral("AXCloseButton"), needRole | needChildren},
     };
     return needs.value(attribute, 0);
 }
@@ -453,6 +454,8 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
             return sheetsOf(facts, deadline);
         if (attribute == QLatin1String("AXDocument"))
             return documentOf(facts, deadline);
+        if (attribute == QLatin1String("AXCloseButton"))
+            return closeButtonOf(facts, deadline);
     }
     return failed(errorAttributeUnsupported);
 }
@@ -548,6 +551,28 @@ Reading AtSpiPlatform::documentOf(const Facts& facts, const QDeadlineTimer& dead
     return description;
 }
 
+// A window's close button is the push button among its children described "close"; the
+// roles and descriptions of the children are asked together.
+Reading AtSpiPlatform::closeButtonOf(const Facts& facts, const QDeadlineTimer& deadline) {
+    const std::vector<Ref>& children = facts.children.value;
+    std::vector<QDBusMessage> requests;
+    for (const Ref& child : children) {
+        requests.push_back(roleRequest(child));
+        requests.push_back(descriptionRequest(child));
+    }
+    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto role = atspi::decodeRole(replies[2 * i]);
+        const auto description = atspi::decodeText(replies[2 * i + 1]);
+        if (!role.ok() && !mayBeGone(role.code))
+            return failed(role.code);
+        if (role.ok() && role.value == atspi::role::pushButton && description.ok() &&
+            description.value == QLatin1String("close"))
+            return {success, elementOf(children[i])};
+    }
+    return failed(errorNoValue);
+}
+
 ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList& names) {
     const Ref ref = refOf(element);
     if (ref.isNull())
@@ -562,7 +587,8 @@ ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList&
         names << QStringLiteral("AXWindows") << QStringLiteral("AXFocusedWindow")
               << QStringLiteral("AXMainWindow");
     if (atspi::isWindowRole(role.value))
-        names << QStringLiteral("AXSheets") << QStringLiteral("AXDocument");
+        names << QStringLiteral("AXSheets") << QStringLiteral("AXDocument")
+              << QStringLiteral("AXCloseButton");
     if (atspi::isTableRole(role.value))
         names << QStringLiteral("AXRows") << QStringLiteral("AXSelectedRows");
     if (atspi::valueIsName(role.value) || role.value == atspi::role::progressBar)

@@ -71,6 +71,7 @@ private:
     Reading firstWindowOf(const Facts& facts, bool mainWindow, const QDeadlineTimer& deadline);
     Reading sheetsOf(const Facts& facts, const QDeadlineTimer& deadline);
     Reading documentOf(const Facts& facts, const QDeadlineTimer& deadline);
+    Reading closeButtonOf(const Facts& facts, const QDeadlineTimer& deadline);
     ErrorCode doAction(const atspi::Ref& ref, const QStringList& names,
                        const QDeadlineTimer& deadline);
 

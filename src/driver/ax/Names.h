@@ -26,6 +26,7 @@ inline const QString rows = QStringLiteral("AXRows");
 inline const QString selectedRows = QStringLiteral("AXSelectedRows");
 inline const QString document = QStringLiteral("AXDocument");
 inline const QString url = QStringLiteral("AXURL");
+inline const QString closeButton = QStringLiteral("AXCloseButton");
 } // namespace attr
 
 namespace role {

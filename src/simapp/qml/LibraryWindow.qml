@@ -253,24 +253,42 @@ Window {
         }
     }
 
-    // One window per saved file, naming it.
+    // One window per saved file, naming it, with its close button: bookkeeping only, no
+    // movie, so that a long run's pile of them stays cheap.
     Instantiator {
         model: sim.documents
         delegate: Window {
-            required property var modelData
-            title: modelData.name
-            width: 360
-            height: 90
+            required property string name
+            required property string url
+            required property int key
+            title: name
+            width: 240
+            height: 48
             visible: true
             Rectangle {
                 anchors.fill: parent
                 Accessible.role: Accessible.Pane
-                Accessible.name: modelData.name
-                Accessible.description: modelData.url
+                Accessible.name: name
+                Accessible.description: url
                 Text {
-                    anchors.centerIn: parent
-                    text: modelData.name
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: name
                 }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 4
+                width: 16
+                height: 16
+                radius: 8
+                color: "#e0443e"
+                Accessible.role: Accessible.Button
+                Accessible.name: "Close"
+                Accessible.description: "close"
+                Accessible.onPressAction: sim.closeDocument(key)
+                TapHandler { onTapped: sim.closeDocument(key) }
             }
         }
     }
