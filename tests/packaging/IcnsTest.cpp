@@ -1,5 +1,6 @@
 #include "Icns.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QtEndian>
@@ -44,6 +45,15 @@ TEST(Icns, EverySizeTheSystemAsksForIsAPngOfThatSize) {
         EXPECT_EQ(image.size(), QSize(side, side));
         EXPECT_GT(qAlpha(image.pixel(side / 2, side / 2)), 0) << "the icon is drawn, not empty";
     }
+}
+
+// The bundle's icon file, made at build time by the renderer as the Mac build makes it.
+TEST(Icns, TheBundlesIconIsRenderedFromTheSvgAtBuildTime) {
+    QSvgRenderer svg(QStringLiteral(PELORIN_ICON_SVG));
+    ASSERT_TRUE(svg.isValid());
+    QFile built(QStringLiteral(PELORIN_BUNDLE_ICNS));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(built.readAll(), renderIcns(svg));
 }
 
 } // namespace
