@@ -2,6 +2,7 @@
 // well-formed property list whose values come from the project, and whose identifier is the
 // one the updater's code requirement names.
 #include "TestFiles.h"
+#include "UpdateBuildSettings.h"
 
 #include <QXmlStreamReader>
 #include <map>
@@ -14,7 +15,7 @@ std::map<QString, QString> entries(const QByteArray& plist) {
     std::map<QString, QString> found;
     QXmlStreamReader xml(plist);
     EXPECT_TRUE(xml.readNextStartElement() && xml.name() == u"plist");
-    EXPECT_EQ(xml.attributes().value(u"version"), u"1.0");
+    EXPECT_EQ(xml.attributes().value(QLatin1String("version")), u"1.0");
     EXPECT_TRUE(xml.readNextStartElement() && xml.name() == u"dict");
     while (xml.readNextStartElement()) {
         EXPECT_EQ(xml.name(), u"key");
@@ -62,7 +63,7 @@ TEST(InfoPlist, TheBundlesPropertiesComeFromTheProject) {
     // An update must satisfy the requirement: it names this bundle's identifier.
     const auto identifier = found.find(QStringLiteral("CFBundleIdentifier"));
     ASSERT_NE(identifier, found.end());
-    const QString requirement = QStringLiteral(PELORIN_CONFIGURED_REQUIREMENT);
+    const QString requirement = QStringLiteral(PELORIN_UPDATE_CODE_REQUIREMENT);
     EXPECT_TRUE(requirement.contains(
         QStringLiteral("identifier \"%1\"").arg(identifier->second.mid(int(qstrlen("string:"))))))
         << requirement.toStdString();
