@@ -6,23 +6,35 @@
 # it), and it needs nothing the sandbox would grant. The hardened runtime is enough, and is
 # switched on when the bundle is signed (scripts/package-macos).
 set(pelorin_bundle_id org.pelorin.Pelorin)
+set(pelorin_bundle_executable Pelorin)
+set(pelorin_bundle_icon Pelorin.icns)
 set(pelorin_minimum_macos ${CMAKE_OSX_DEPLOYMENT_TARGET})
 
-function(pelorin_make_bundle target)
-    set(pelorin_executable Pelorin)
-    set(plist ${CMAKE_CURRENT_BINARY_DIR}/Info.plist)
+# Writes the bundle's Info.plist to `plist`. Plain CMake, so the tests make it on every platform.
+function(pelorin_bundle_info_plist plist)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/Info.plist.in ${plist} @ONLY)
-    set_target_properties(${target} PROPERTIES
-        MACOSX_BUNDLE ON
-        OUTPUT_NAME ${pelorin_executable}
-        MACOSX_BUNDLE_INFO_PLIST ${plist}
-        XCODE_ATTRIBUTE_PRODUCT_BUNDLE_IDENTIFIER ${pelorin_bundle_id})
+endfunction()
+
+# Renders the bundle's icon from the SVG to `icns` at build time, by a custom command of the
+# calling folder (the tests' folder, or the program's on a Mac).
+function(pelorin_bundle_icon icns)
     set(svg ${PROJECT_SOURCE_DIR}/packaging/${pelorin_bundle_id}.svg)
-    set(icns ${CMAKE_CURRENT_BINARY_DIR}/Pelorin.icns)
     add_custom_command(OUTPUT ${icns}
         COMMAND pelorin-render-icon --icns ${svg} ${icns}
         DEPENDS pelorin-render-icon ${svg}
         COMMENT "Rendering the bundle's icon")
+endfunction()
+
+function(pelorin_make_bundle target)
+    set(plist ${CMAKE_CURRENT_BINARY_DIR}/Info.plist)
+    pelorin_bundle_info_plist(${plist})
+    set_target_properties(${target} PROPERTIES
+        MACOSX_BUNDLE ON
+        OUTPUT_NAME ${pelorin_bundle_executable}
+        MACOSX_BUNDLE_INFO_PLIST ${plist}
+        XCODE_ATTRIBUTE_PRODUCT_BUNDLE_IDENTIFIER ${pelorin_bundle_id})
+    set(icns ${CMAKE_CURRENT_BINARY_DIR}/${pelorin_bundle_icon})
+    pelorin_bundle_icon(${icns})
     set_source_files_properties(${icns} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
     target_sources(${target} PRIVATE ${icns})
 endfunction()

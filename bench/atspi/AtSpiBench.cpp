@@ -50,7 +50,8 @@ void BM_AtSpiSnapshot(benchmark::State& state) {
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
     Counting counting(simulated.atspi);
-    const pelorin::SCUI scui(counting);
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI scui(counting, flag);
     const bool reference = state.range(1) != 0;
     pelorin::SCUI::Snapshot snapshot;
     // Where the time goes: this process (the reading and its bus thread), the application, and
@@ -97,7 +98,8 @@ void BM_AtSpiTick(benchmark::State& state) {
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
     Counting counting(simulated.atspi);
-    const pelorin::SCUI scui(counting);
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI scui(counting, flag);
     const auto snapshot = scui.snapshot();
     scui.start(snapshot.films.front(), snapshot.team);
     pelorin::waitUntil(

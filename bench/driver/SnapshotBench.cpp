@@ -71,7 +71,8 @@ const Read program = [](const SCUI& ui) { return ui.snapshot(); };
 template <class Application> void snapshot(benchmark::State& state, const Read& read) {
     const int rows = static_cast<int>(state.range(0));
     Application library(rows);
-    const SCUI ui(library.platform());
+    pelorin::XattrExtensionFlag flag;
+    const SCUI ui(library.platform(), flag);
     library.tree.resetCounters();
     std::size_t films = 0;
     for (auto _ : state)
@@ -107,7 +108,8 @@ void progress(benchmark::State& state) {
     QStringList ids;
     for (int r = 0; r < rows; ++r)
         ids << app.addItem(sim::Item(QString("Match %1").arg(r), "2024/05/01"));
-    pelorin::SCUI ui(app.platform());
+    pelorin::XattrExtensionFlag flag;
+    pelorin::SCUI ui(app.platform(), flag);
     ui.start(*ui.film(ui.rows(ui.library()).second.front()), ui.team(ui.library()));
     clock.advance(1.0);
 

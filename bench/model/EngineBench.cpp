@@ -81,7 +81,8 @@ void BM_MainThreadGapDuringLoad(benchmark::State& state) {
     addLibrary(app, 300);
     app.tree().setRequestDelay(0.001);
     app.tree().setRealDelays(true);
-    QueueModel model(SCUI(app.platform()), clock, data.path());
+    XattrExtensionFlag flag;
+    QueueModel model(SCUI(app.platform(), flag), clock, data.path());
 
     double worstMs = 0, loadSeconds = 0;
     for (auto _ : state) {
@@ -104,7 +105,8 @@ void BM_Tick(benchmark::State& state) {
     sim::Sportscode app(clock, downloads.path());
     addLibrary(app, int(state.range(0)));
     app.faults().stallAt = 0.5;
-    QueueModel model(SCUI(app.platform()), clock, data.path());
+    XattrExtensionFlag flag;
+    QueueModel model(SCUI(app.platform(), flag), clock, data.path());
     loadModel(model);
     model.select(model.films().first().id, true);
     model.start();
@@ -134,7 +136,8 @@ void BM_BulkOperations10000(benchmark::State& state) {
     ManualClock clock;
     sim::Sportscode app(clock, downloads.path());
     addLibrary(app, 10000);
-    QueueModel model(SCUI(app.platform()), clock, data.path());
+    XattrExtensionFlag flag;
+    QueueModel model(SCUI(app.platform(), flag), clock, data.path());
     loadModel(model);
     std::vector<double> selectMs;
     int selectSaves = 0;
@@ -170,6 +173,7 @@ struct SlowRun {
     QTemporaryDir data, downloads;
     SystemClock clock;
     sim::Sportscode app{clock, downloads.path()};
+    XattrExtensionFlag flag;
     std::unique_ptr<QueueModel> model;
 
     SlowRun() {
@@ -178,7 +182,7 @@ struct SlowRun {
             item.seconds = 0.05;
             app.addItem(item);
         }
-        model = std::make_unique<QueueModel>(SCUI(app.platform()), clock, data.path());
+        model = std::make_unique<QueueModel>(SCUI(app.platform(), flag), clock, data.path());
         loadModel(*model);
         model->selectVisible(true);
     }

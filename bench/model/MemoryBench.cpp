@@ -38,7 +38,8 @@ void BM_ResidentMemoryOver200Loads(benchmark::State& state) {
     QTemporaryDir data, downloads;
     ManualClock clock;
     sim::Sportscode app(clock, downloads.path());
-    QueueModel model(SCUI(app.platform()), clock, data.path());
+    XattrExtensionFlag flag;
+    QueueModel model(SCUI(app.platform(), flag), clock, data.path());
 
     double afterFirst = 0, afterTen = 0, afterAll = 0;
     for (auto _ : state) {

@@ -31,12 +31,13 @@ FilmList library(int count) {
 struct SavedModel {
     QTemporaryDir dir;
     ax::MemoryTree tree;
+    XattrExtensionFlag flag;
     ManualClock clock;
     std::unique_ptr<QueueModel> model;
 
     explicit SavedModel(int count) {
         writeFileAtomically(dir.filePath("queue.json"), encodeFilms(library(count)));
-        model = std::make_unique<QueueModel>(SCUI(tree), clock, dir.path());
+        model = std::make_unique<QueueModel>(SCUI(tree, flag), clock, dir.path());
     }
 };
 
@@ -113,7 +114,7 @@ void BM_PersistVersusBareIO(benchmark::State& state) {
     QTemporaryDir otherDir;
     writeFileAtomically(otherDir.filePath("queue.json"), bytes);
     QueueModel withoutDisk(
-        SCUI(saved.tree), saved.clock, otherDir.path(),
+        SCUI(saved.tree, saved.flag), saved.clock, otherDir.path(),
         [](const QString&, const QByteArray&) { return std::optional<QString>(); });
     std::vector<double> persist, bare, durable, encode, atomic, withoutIO;
     for (auto _ : state) {
@@ -165,10 +166,11 @@ BENCHMARK(BM_PersistVersusBareIO)->Iterations(100)->Unit(benchmark::kMillisecond
 void BM_VisibleVersusContains(benchmark::State& state) {
     QTemporaryDir dir;
     ax::MemoryTree tree;
+    XattrExtensionFlag flag;
     ManualClock clock;
     const FilmList films = library(10000);
     writeFileAtomically(dir.filePath("queue.json"), encodeFilms(films));
-    QueueModel model(SCUI(tree), clock, dir.path());
+    QueueModel model(SCUI(tree, flag), clock, dir.path());
     const QString query = u"match 12"_qs;
     model.setQuery(query);
     std::vector<double> visible, contains;

@@ -12,11 +12,6 @@ constexpr double messagingTimeout = 2.0;
 
 } // namespace
 
-SCUI::SCUI(ax::Platform& platform)
-    : platform_(&platform)
-    , ownedFlag_(std::make_shared<XattrExtensionFlag>())
-    , flag_(ownedFlag_.get()) {}
-
 SCUI::SCUI(ax::Platform& platform, ExtensionFlag& flag)
     : platform_(&platform)
     , flag_(&flag) {}

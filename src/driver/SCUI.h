@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QUrl>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,7 +16,8 @@
 namespace pelorin {
 
 // Operates Sportscode through the accessibility port. Stateless: every call reads the
-// application afresh; it holds only the port (and the extension flag it hides files with).
+// application afresh; it holds only the port and the extension flag it hides saved files with,
+// both given by whoever builds it and outliving it.
 // "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
 SCError connectionError(ax::ErrorCode code);
 
@@ -42,7 +42,6 @@ public:
 
     static inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 
-    explicit SCUI(ax::Platform& platform);
     SCUI(ax::Platform& platform, ExtensionFlag& flag);
 
     ax::Platform& platform() const { return *platform_; }
@@ -113,7 +112,6 @@ private:
 
     ax::Platform* platform_;
     bool lostAnswersFail_ = false;
-    std::shared_ptr<ExtensionFlag> ownedFlag_; // only when no flag was given
     ExtensionFlag* flag_;
 };
 

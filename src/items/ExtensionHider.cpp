@@ -31,9 +31,4 @@ void hideDownloadedExtension(const QUrl& location, ExtensionFlag& flag) {
         throw DomainError(filesDomain, 2, QStringLiteral("拡張子を隠す設定を確認できません。"));
 }
 
-void hideDownloadedExtension(const QUrl& location) {
-    XattrExtensionFlag flag;
-    hideDownloadedExtension(location, flag);
-}
-
 } // namespace pelorin

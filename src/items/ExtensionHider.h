@@ -30,6 +30,5 @@ inline const QString filesDomain = QStringLiteral("Pelorin.Files");
 // Hides the saved file's extension and verifies it; raises "Pelorin.Files" 1 or 2, or the
 // file system's error.
 void hideDownloadedExtension(const QUrl& location, ExtensionFlag& flag);
-void hideDownloadedExtension(const QUrl& location);
 
 } // namespace pelorin

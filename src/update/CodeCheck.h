@@ -17,6 +17,9 @@ public:
 // The platform's check against `requirement`, a code requirement in the system's requirement
 // language (for example `identifier "org.pelorin.Pelorin" and anchor apple generic`).
 std::shared_ptr<const CodeCheck> platformCodeCheck(const QString& requirement);
+// Only the bundle's layout: the Info.plist's identifier against the requirement's, and the
+// executable. The platform's check where the system has no code signatures.
+std::shared_ptr<const CodeCheck> layoutCodeCheck(const QString& requirement);
 
 // The text shown when a check fails, followed by the reason.
 inline QString codeCheckFailure() {

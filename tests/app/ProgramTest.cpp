@@ -21,6 +21,7 @@ protected:
     QTemporaryDir downloads;
     ManualClock clock;
     sim::Sportscode sportscode{clock, downloads.path()};
+    XattrExtensionFlag flag;
     update::HeadlessPrompts prompts;
     std::unique_ptr<PelorinApp> app;
     QQmlEngine engine;
@@ -33,7 +34,7 @@ protected:
                          sim::Item("Defence Review (12 clips)", "2024/04/22", "プレイリスト")};
         sportscode.load(library);
         app = std::make_unique<PelorinApp>(
-            std::make_unique<QueueModel>(SCUI(sportscode.platform()), clock, data.path()),
+            std::make_unique<QueueModel>(SCUI(sportscode.platform(), flag), clock, data.path()),
             std::make_unique<AppUpdater>(prompts));
         prepareEngine(engine);
         window = app->showWindow(engine);

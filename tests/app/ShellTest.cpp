@@ -65,10 +65,11 @@ struct CountingFramework {
 TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
     QTemporaryDir folder;
     ax::MemoryTree platform;
+    XattrExtensionFlag flag;
     SystemClock clock;
     update::HeadlessPrompts prompts;
     CountingFramework framework;
-    auto model = std::make_unique<QueueModel>(SCUI(platform), clock, folder.path());
+    auto model = std::make_unique<QueueModel>(SCUI(platform, flag), clock, folder.path());
     framework.model = model.get();
     auto updater = std::make_unique<AppUpdater>(prompts, framework.factory());
     PelorinApp app(std::move(model), std::move(updater));
@@ -99,11 +100,12 @@ TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
 TEST(Shell, AFailedUpdaterStartShowsItsLineBelowTheFooter) {
     QTemporaryDir folder;
     ax::MemoryTree platform;
+    XattrExtensionFlag flag;
     SystemClock clock;
     update::HeadlessPrompts prompts;
     CountingFramework framework;
     framework.fails = true;
-    PelorinApp app(std::make_unique<QueueModel>(SCUI(platform), clock, folder.path()),
+    PelorinApp app(std::make_unique<QueueModel>(SCUI(platform, flag), clock, folder.path()),
                    std::make_unique<AppUpdater>(prompts, framework.factory()));
     QQmlEngine engine;
     prepareEngine(engine);

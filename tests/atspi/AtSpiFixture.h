@@ -95,6 +95,7 @@ protected:
     pelorin::SystemClock clock;
     std::unique_ptr<ax::AtSpiPlatform> atspi;
     std::unique_ptr<RecordingPlatform> platform;
+    pelorin::XattrExtensionFlag extensionFlag;
     std::unique_ptr<pelorin::QueueModel> model;
     QProcess* simulator = nullptr;
 
@@ -104,7 +105,8 @@ protected:
         atspi = std::make_unique<ax::AtSpiPlatform>();
         platform = std::make_unique<RecordingPlatform>(*atspi);
         platform->promptForTrust(); // the user's "操作を許可": the desktop's switch on
-        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(*platform), clock, data.path());
+        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(*platform, extensionFlag),
+                                                      clock, data.path());
     }
 
     void TearDown() override { model.reset(); }

@@ -23,7 +23,8 @@ std::vector<Row> inProcessRows(QString& team) {
     pelorin::ManualClock clock;
     sim::Sportscode app(clock, downloads.path());
     app.load(sim::demoLibrary());
-    pelorin::QueueModel model(pelorin::SCUI(app.platform()), clock, data.path());
+    pelorin::XattrExtensionFlag flag;
+    pelorin::QueueModel model(pelorin::SCUI(app.platform(), flag), clock, data.path());
     model.load();
     EXPECT_TRUE(pelorin::waitUntil(QStringLiteral("the in-process load to end"),
                                    [&] { return !model.loading(); }));

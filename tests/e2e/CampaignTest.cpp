@@ -199,7 +199,9 @@ private:
     ManualClock clock_;
     sim::Sportscode app_{clock_, downloads_.path()};
     ThroughPlatform port_{app_};
-    SettledModel model_{std::make_unique<QueueModel>(SCUI(port_.platform()), clock_, data_.path())};
+    XattrExtensionFlag flag_;
+    SettledModel model_{
+        std::make_unique<QueueModel>(SCUI(port_.platform(), flag_), clock_, data_.path())};
     FilmList before_;
     int eventTick_ = -1;
 };

@@ -74,6 +74,7 @@ protected:
     pelorin::ManualClock clock;
     sim::Sportscode app{clock, downloads.path()};
     ThroughPlatform port{app};
+    pelorin::XattrExtensionFlag flag;
     SettledModel model;
 
     void SetUp() override { restart(); }
@@ -81,8 +82,8 @@ protected:
     // A fresh model over the same saved list, as after a restart of the program.
     void restart() {
         model.reset();
-        model.reset(std::make_unique<pelorin::QueueModel>(pelorin::SCUI(port.platform()), clock,
-                                                          data.path()));
+        model.reset(std::make_unique<pelorin::QueueModel>(pelorin::SCUI(port.platform(), flag),
+                                                          clock, data.path()));
     }
 
     QStringList addItems(int count, double seconds = 4.0) {

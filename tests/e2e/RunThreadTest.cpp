@@ -153,7 +153,7 @@ TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
 TEST_F(RunThread, EveryPlatformRequestComesFromTheOneDriverThread) {
     ids = addItems(2);
     ThreadRecordingPlatform recorder(app.platform());
-    model.reset(std::make_unique<QueueModel>(SCUI(recorder), clock, data.path()));
+    model.reset(std::make_unique<QueueModel>(SCUI(recorder, flag), clock, data.path()));
     const auto goneFirst = qScopeGuard([this] { model.reset(); });
     QueueModel& m = *model.get();
     m.load();

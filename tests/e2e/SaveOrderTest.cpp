@@ -49,7 +49,7 @@ TEST_F(SaveOrder, EachDownloadIsPressedOnlyOnceTheListBeforeItIsOnDisk) {
     // The program killed at the second press: a restart from what the disk held then.
     QTemporaryDir killed;
     writeFile(killed.filePath("queue.json"), onDiskAtPress[1]);
-    const QueueModel restarted(SCUI(app.platform()), clock, killed.path());
+    const QueueModel restarted(SCUI(app.platform(), flag), clock, killed.path());
     QStringList restored;
     for (const Film& f : restarted.films())
         restored << f.status;

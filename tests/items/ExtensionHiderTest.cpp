@@ -49,10 +49,10 @@ protected:
 
 TEST_F(ExtensionHider, SetsTheFlagOnARealFileAndSucceedsAgainWhenAlreadySet) {
     const QUrl url = file("Match A.mov");
-    hideDownloadedExtension(url);
     XattrExtensionFlag flag;
+    hideDownloadedExtension(url, flag);
     EXPECT_EQ(flag.read(url.toLocalFile()), true);
-    hideDownloadedExtension(url);
+    hideDownloadedExtension(url, flag);
 }
 
 TEST_F(ExtensionHider, RefusesWhatIsNotAnExistingFileWithAnExtension) {

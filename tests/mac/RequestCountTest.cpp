@@ -21,7 +21,8 @@ struct Outcome {
 // then asks for the permission: each kind of request the driver makes.
 Outcome drive(ax::Platform& port, sim::Sportscode& app, pelorin::ManualClock& clock) {
     app.tree().resetCounters();
-    const pelorin::SCUI ui(port);
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI ui(port, flag);
     Outcome o;
     o.snapshot = ui.snapshot();
     ui.start(o.snapshot.films.front(), o.snapshot.team);

@@ -110,10 +110,11 @@ TEST_F(Writer, AFailedSaveIsReportedAndStillEndsTheWait) {
 TEST(ModelSaves, ReturnAtOnceAndTellTheirOutcomeOnTheSaveFailureLine) {
     QTemporaryDir dir;
     ax::MemoryTree tree;
+    XattrExtensionFlag flag;
     ManualClock clock;
     Disk disk;
     writeFile(dir.filePath("queue.json"), encodeFilms(list(u"未選択"_qs)));
-    QueueModel model(SCUI(tree), clock, dir.path(), disk.write());
+    QueueModel model(SCUI(tree, flag), clock, dir.path(), disk.write());
     QSignalSpy line(&model, &QueueModel::saveErrorChanged);
 
     disk.holdNext = true;

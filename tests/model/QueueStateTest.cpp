@@ -22,11 +22,12 @@ class QueueState : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ax::MemoryTree tree;
+    XattrExtensionFlag flag;
     ManualClock clock;
     QString path = dir.filePath("queue.json");
 
     std::unique_ptr<QueueModel> model() {
-        return std::make_unique<QueueModel>(SCUI(tree), clock, dir.path());
+        return std::make_unique<QueueModel>(SCUI(tree, flag), clock, dir.path());
     }
     void write(const QByteArray& data) { writeFile(path, data); }
     QByteArray saved() { return readFile(path); }
@@ -103,7 +104,7 @@ TEST_F(QueueState, AnUnreadableListIsKeptAsideAndTheModelStartsEmpty) {
         QTemporaryDir folder;
         const QString list = folder.filePath("queue.json");
         c.make(list);
-        const auto m = std::make_unique<QueueModel>(SCUI(tree), clock, folder.path());
+        const auto m = std::make_unique<QueueModel>(SCUI(tree, flag), clock, folder.path());
 
         const QString kept = folder.filePath("queue.unreadable-" + stamp() + ".json");
         EXPECT_TRUE(m->films().isEmpty());
@@ -178,7 +179,7 @@ TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
         SCOPED_TRACE(c.name);
         QDir(folder).removeRecursively();
         QFile::remove(folder);
-        const auto m = std::make_unique<QueueModel>(SCUI(tree), clock, folder);
+        const auto m = std::make_unique<QueueModel>(SCUI(tree, flag), clock, folder);
         QDir(folder).removeRecursively();
         c.breakIt();
         QSignalSpy line(m.get(), &QueueModel::saveErrorChanged);

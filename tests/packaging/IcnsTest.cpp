@@ -1,5 +1,6 @@
 #include "Icns.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QtEndian>
@@ -25,11 +26,9 @@ std::map<QByteArray, QByteArray> elements(const QByteArray& icns) {
     return found;
 }
 
-TEST(Icns, EverySizeTheSystemAsksForIsAPngOfThatSize) {
-    QSvgRenderer svg(QStringLiteral(PELORIN_ICON_SVG));
-    ASSERT_TRUE(svg.isValid());
-
-    const auto found = elements(renderIcns(svg));
+// Every size the system asks for is a PNG of that size, drawn.
+void expectEverySize(const QByteArray& icns) {
+    const auto found = elements(icns);
 
     const std::map<QByteArray, int> expected = {
         {"icp4", 16},  {"icp5", 32},  {"ic11", 32},  {"ic12", 64},  {"ic07", 128},
@@ -44,6 +43,20 @@ TEST(Icns, EverySizeTheSystemAsksForIsAPngOfThatSize) {
         EXPECT_EQ(image.size(), QSize(side, side));
         EXPECT_GT(qAlpha(image.pixel(side / 2, side / 2)), 0) << "the icon is drawn, not empty";
     }
+}
+
+TEST(Icns, EverySizeTheSystemAsksForIsAPngOfThatSize) {
+    QSvgRenderer svg(QStringLiteral(PELORIN_ICON_SVG));
+    ASSERT_TRUE(svg.isValid());
+
+    expectEverySize(renderIcns(svg));
+}
+
+// The bundle's icon file, made at build time by the renderer as the Mac build makes it.
+TEST(Icns, TheBundlesIconIsRenderedFromTheSvgAtBuildTime) {
+    QFile built(QStringLiteral(PELORIN_BUNDLE_ICNS));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    expectEverySize(built.readAll());
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(SimApplicationTest, SnapshotOnAWorkerWhileTheTransferMoves) {
     std::atomic<int> snapshots = 0;
     std::thread worker([&] {
         while (!done) {
-            if (SCUI(sim.platform()).snapshot().films.size() == 21)
+            if (SCUI(sim.platform(), flag).snapshot().films.size() == 21)
                 ++snapshots;
         }
     });
@@ -98,7 +98,8 @@ TEST_F(SimApplicationTest, SnapshotOnAWorkerWhileTheTransferMoves) {
 TEST(SimDemoTest, DemoLibraryLoadsAndDownloads) {
     pelorin::ManualClock clock;
     const auto demo = sim::makeDemo(clock);
-    SCUI scui(demo->platform());
+    pelorin::XattrExtensionFlag flag;
+    SCUI scui(demo->platform(), flag);
     scui.requestPermission();
     const auto snapshot = scui.snapshot();
     EXPECT_EQ(snapshot.films.size(), 30);

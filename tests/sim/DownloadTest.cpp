@@ -79,7 +79,8 @@ TEST(SimDocumentTest, DocumentNamedInUrlAttribute) {
     layout.documentAsText = false;
     sim::Sportscode sim(clock, folder.path(), layout);
     sim.addItem({QStringLiteral("Match A")});
-    SCUI scui(sim.platform());
+    pelorin::XattrExtensionFlag flag;
+    SCUI scui(sim.platform(), flag);
     scui.start(scui.snapshot().films.at(0), sim.team());
     clock.advance(4);
     scui.press(*scui.progress().open);

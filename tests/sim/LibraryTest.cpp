@@ -5,6 +5,7 @@ namespace {
 
 // Every way the application may present its Team Library reads as the same list.
 TEST(SimLibraryTest, EveryLayoutReadsAsTheSameList) {
+    pelorin::XattrExtensionFlag flag;
     struct Case {
         const char* name;
         std::function<void(sim::Layout&)> change;
@@ -39,7 +40,7 @@ TEST(SimLibraryTest, EveryLayoutReadsAsTheSameList) {
                   {{QStringLiteral("Match A (12 clips)"), QStringLiteral("2024/05/01"),
                     QStringLiteral("プレイリスト")},
                    {QStringLiteral("練習"), QStringLiteral("2024/05/02")}}});
-        const auto snapshot = SCUI(sim.platform()).snapshot();
+        const auto snapshot = SCUI(sim.platform(), flag).snapshot();
         EXPECT_EQ(snapshot.team, QStringLiteral("Hawks"));
         ASSERT_EQ(snapshot.films.size(), 2);
         EXPECT_EQ(snapshot.films[0],
@@ -51,13 +52,14 @@ TEST(SimLibraryTest, EveryLayoutReadsAsTheSameList) {
 }
 
 TEST(SimLibraryTest, RowsWithoutIdentifiersGiveJoinedIds) {
+    pelorin::XattrExtensionFlag flag;
     pelorin::ManualClock clock;
     sim::Layout layout;
     layout.rowIdentifiers = false;
     sim::Sportscode sim(clock, QString(), layout);
     sim.load(
         {QStringLiteral("Hawks"), {{QStringLiteral("Match A"), QStringLiteral("2024/05/01")}}});
-    const auto films = SCUI(sim.platform()).snapshot().films;
+    const auto films = SCUI(sim.platform(), flag).snapshot().films;
     ASSERT_EQ(films.size(), 1);
     EXPECT_EQ(films[0].id, QStringLiteral("Match A\u001f2024/05/01\u001f映像"));
 }

@@ -66,7 +66,8 @@ public:
     pelorin::ManualClock clock;
     QTemporaryDir folder;
     sim::Sportscode sim;
-    SCUI scui{sim.platform()};
+    pelorin::XattrExtensionFlag flag;
+    SCUI scui{sim.platform(), flag};
 };
 
 } // namespace simtest

@@ -20,22 +20,22 @@ using update::CodeCheck;
 const QByteArray installedProgram = "program 0.2.0";
 const QString requirement = QStringLiteral("identifier \"org.pelorin.Pelorin\"");
 
-// The platform's check, after which `meanwhile` acts on the staging folder, as another
-// process could while the check runs.
+// The layout check, after which `meanwhile` acts on the staging folder, as another process
+// could while the check runs.
 class CheckThen final : public CodeCheck {
 public:
     explicit CheckThen(std::function<void(const QString& stagingFolder)> meanwhile = {})
         : meanwhile_(std::move(meanwhile)) {}
     void check(const QString& bundle) const override {
         checked << bundle;
-        platform_->check(bundle);
+        layout_->check(bundle);
         if (meanwhile_)
             meanwhile_(QFileInfo(bundle).absolutePath());
     }
     mutable QStringList checked;
 
 private:
-    std::shared_ptr<const CodeCheck> platform_ = update::platformCodeCheck(requirement);
+    std::shared_ptr<const CodeCheck> layout_ = update::layoutCodeCheck(requirement);
     std::function<void(const QString&)> meanwhile_;
 };
 

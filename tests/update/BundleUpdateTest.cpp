@@ -13,7 +13,7 @@ protected:
         settings.bundle = bundle;
         settings.program = bundle + "/Contents/MacOS/Pelorin";
         settings.codeCheck =
-            update::platformCodeCheck(QStringLiteral("identifier \"org.pelorin.Pelorin\""));
+            update::layoutCodeCheck(QStringLiteral("identifier \"org.pelorin.Pelorin\""));
     }
 
     QStringList besideBundle() const {

@@ -56,7 +56,9 @@ protected:
         }
     }
 
-    void makeModel() { model = std::make_unique<QueueModel>(SCUI(tree), clock, folder.path()); }
+    void makeModel() {
+        model = std::make_unique<QueueModel>(SCUI(tree, flag), clock, folder.path());
+    }
     // A load that stays under way until the fixture ends.
     void startLoading() {
         model->load();
@@ -66,6 +68,7 @@ protected:
 
     QTemporaryDir folder;
     GatedTree tree;
+    XattrExtensionFlag flag;
     ManualClock clock;
     std::unique_ptr<QueueModel> model;
 };

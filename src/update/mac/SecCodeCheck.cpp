@@ -1,11 +1,12 @@
 // The Mac's code-signature check of an unpacked bundle, over the Security framework's C API.
-// Built only on Apple. Every Create/Copy result is released exactly once.
+// Built into the program only on Apple; the tests build it over their stand-in of the same C
+// interface. Every Create/Copy result is released exactly once.
 #include "CodeCheck.h"
 #include "FeedErrors.h"
 
 #include <CoreFoundation/CoreFoundation.h>
-#include <QFile>
 #include <Security/Security.h>
+#include <string>
 
 namespace pelorin::update {
 
@@ -30,10 +31,23 @@ private:
     Ref ref_;
 };
 
+CFStringRef newString(const QString& text) {
+    return CFStringCreateWithCharacters(
+        kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.utf16()), text.size());
+}
+
+QString textOf(CFStringRef string) {
+    std::u16string text(std::size_t(CFStringGetLength(string)), u'\0');
+    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
+                          reinterpret_cast<UniChar*>(text.data()));
+    return QString::fromStdU16String(text);
+}
+
+// The system's description of `status`, with the code.
 QString reason(OSStatus status) {
     const Owned<CFStringRef> text(SecCopyErrorMessageString(status, nullptr));
     const QString number = QString::number(status);
-    return text.get() ? QString::fromCFString(text.get()) + " (" + number + ")" : number;
+    return text.get() ? textOf(text.get()) + " (" + number + ")" : number;
 }
 
 [[noreturn]] void fail(const QString& why) {
@@ -46,10 +60,12 @@ public:
         : requirement_(std::move(requirement)) {}
 
     void check(const QString& bundle) const override {
-        const QByteArray path = QFile::encodeName(bundle);
-        const Owned<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
-            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.constData()), path.size(),
-            true));
+        // Never without a requirement: any validly signed bundle, whoever signed it, would pass.
+        if (requirement_.trimmed().isEmpty())
+            fail(QStringLiteral("署名の条件がありません"));
+        const Owned<CFStringRef> path(newString(bundle));
+        const Owned<CFURLRef> url(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.get(),
+                                                                kCFURLPOSIXPathStyle, true));
         if (!url.get())
             fail(bundle);
         Owned<SecStaticCodeRef> code;
@@ -57,12 +73,10 @@ public:
                 SecStaticCodeCreateWithPath(url.get(), kSecCSDefaultFlags, code.out()))
             fail(reason(status));
         Owned<SecRequirementRef> requirement;
-        if (!requirement_.isEmpty()) {
-            const Owned<CFStringRef> text(requirement_.toCFString());
-            if (const OSStatus status = SecRequirementCreateWithString(
-                    text.get(), kSecCSDefaultFlags, requirement.out()))
-                fail(reason(status));
-        }
+        const Owned<CFStringRef> text(newString(requirement_));
+        if (const OSStatus status =
+                SecRequirementCreateWithString(text.get(), kSecCSDefaultFlags, requirement.out()))
+            fail(reason(status));
         // Every slice, every framework and plug-in inside, and the bundle's own structure.
         const SecCSFlags flags =
             kSecCSCheckAllArchitectures | kSecCSCheckNestedCode | kSecCSStrictValidate;

@@ -17,6 +17,8 @@ typedef unsigned long CFTypeID;
 typedef unsigned long CFHashCode;
 typedef unsigned long CFOptionFlags;
 typedef const void* CFTypeRef;
+// A result code of the system's services (MacTypes, which the real CFBase brings in).
+typedef int32_t OSStatus;
 
 typedef struct {
     CFIndex location;

@@ -1,7 +1,7 @@
 // Where the system has no code signatures, a bundle is checked for what a signature would
 // vouch for at the least: that it is the application the requirement names (its Info.plist's
-// identifier) and that its executable is there. This is what the bundle-mode tests run; the
-// Mac's check is in mac/SecCodeCheck.cpp.
+// identifier) and that its executable is there. The bundle-mode tests run it on every platform;
+// the Mac's own check is in mac/SecCodeCheck.cpp.
 #include "CodeCheck.h"
 #include "FeedErrors.h"
 
@@ -76,8 +76,14 @@ private:
 
 } // namespace
 
-std::shared_ptr<const CodeCheck> platformCodeCheck(const QString& requirement) {
+std::shared_ptr<const CodeCheck> layoutCodeCheck(const QString& requirement) {
     return std::make_shared<LayoutCodeCheck>(requirement);
 }
+
+#if !defined(__APPLE__)
+std::shared_ptr<const CodeCheck> platformCodeCheck(const QString& requirement) {
+    return layoutCodeCheck(requirement);
+}
+#endif
 
 } // namespace pelorin::update
