@@ -50,7 +50,7 @@ public:
     void play() {
         ASSERT_NO_FATAL_FAILURE(freshApplication());
         buildLibrary();
-        model_ = std::make_unique<QueueModel>(SCUI(platform_), clock_, data_.path());
+        model_ = std::make_unique<QueueModel>(SCUI(platform_, flag_), clock_, data_.path());
         if (!load())
             return outcome("load failed");
         if (!tickSome())
@@ -280,6 +280,7 @@ private:
     QDir downloads_;
     Tallies& tallies_;
     QTemporaryDir data_;
+    XattrExtensionFlag flag_;
     ManualClock clock_;
     std::unique_ptr<QueueModel> model_;
     FilmList before_;
