@@ -128,7 +128,8 @@ void BM_AtSpiTickWithDocuments(benchmark::State& state) {
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
     Counting counting(simulated.atspi);
-    const pelorin::SCUI scui(counting);
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI scui(counting, flag);
     const auto snapshot = scui.snapshot();
     const ax::Element window = scui.start(snapshot.films.front(), snapshot.team);
     pelorin::waitUntil(

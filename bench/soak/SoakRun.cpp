@@ -98,6 +98,7 @@ private:
     Options options_;
     qint64 simulator_;
     ax::Platform& probe_;
+    XattrExtensionFlag flag_; // the readers here hide nothing; a reader needs one all the same
     QueueModel& model_;
     std::mt19937 random_;
     QElapsedTimer clock_, sinceTick_, stoppedFor_;
@@ -179,7 +180,7 @@ void Soak::restart() {
 // As the user would after a stop: let a transfer left under way end with its open control, and
 // close the window of the item that was stopped, which would hide its file from the next try.
 void Soak::recover() {
-    const SCUI reader(probe_);
+    const SCUI reader(probe_, flag_);
     for (QElapsedTimer waited; !waited.isValid() || !waited.hasExpired(120000); wait(200)) {
         if (!waited.isValid())
             waited.start();
@@ -225,7 +226,7 @@ Sample Soak::sample(int done) {
     s.simulator = bench::ProcessFigures::of(simulator_);
     s.stops = int(stops_.size());
     bench::Counting counting(probe_);
-    const SCUI reader(counting);
+    const SCUI reader(counting, flag_);
     try {
         const ax::Element window = reader.library();
         counting.requests = 0;

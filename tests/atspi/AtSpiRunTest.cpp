@@ -46,7 +46,7 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
 TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
     launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
                      QStringLiteral("--documents"), QStringLiteral("2")});
-    const pelorin::SCUI reader(*atspi);
+    const pelorin::SCUI reader(*atspi, extensionFlag);
     const pelorin::SCUI::UrlSet earlier = reader.documentURLs();
     ASSERT_EQ(earlier.size(), 2);
     load();
