@@ -190,9 +190,17 @@ SCUI::Elements SCUI::windows() const {
         if (auto* window = std::get_if<ax::Element>(&value))
             appendOnce(list, *window);
     }
-    for (const ax::Element& child : children(application))
-        if (string(child, ax::attr::role) == ax::role::window)
-            appendOnce(list, child);
+    // One batch for the children's roles: Sportscode keeps a window for every saved file, and
+    // one request each would make every reading here grow with them.
+    const Elements all = children(application);
+    const auto roles = readingsOfEach(all, {ax::attr::role});
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ax::Reading& role = roles[i].front();
+        checkAnswered(role.code);
+        const auto* text = std::get_if<QString>(&role.value);
+        if (text && *text == ax::role::window)
+            appendOnce(list, all[i]);
+    }
     if (!list.empty())
         return list;
 

@@ -109,6 +109,8 @@ private:
     using Visit = std::function<void(const ax::Element& element, const QString& role)>;
     void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
     Progress progressAmong(const Elements& collected) const;
+    static QStringList documentNames();
+    UrlSet documentURLsAmong(const std::vector<ax::Reading>& readings) const;
 
     ax::Platform* platform_;
     bool lostAnswersFail_ = false;

@@ -79,20 +79,36 @@ SCUI::Progress SCUI::progressAmong(const Elements& collected) const {
     return result;
 }
 
+// Read in one batch: the windows pile up, one for each saved file.
 SCUI::UrlSet SCUI::documentURLs() const {
+    const Elements all = windows();
+    const auto readings = readingsOfEach(all, documentNames());
     UrlSet urls;
-    for (const ax::Element& window : windows())
-        urls.unite(documentURLsOf(window));
+    for (const std::vector<ax::Reading>& of : readings)
+        urls.unite(documentURLsAmong(of));
     return urls;
 }
 
 SCUI::UrlSet SCUI::documentURLsOf(const ax::Element& window) const {
+    std::vector<ax::Reading> of;
+    for (const QString& name : documentNames())
+        of.push_back(platform_->copyAttributeValue(window, name));
+    return documentURLsAmong(of);
+}
+
+QStringList SCUI::documentNames() {
+    return {ax::attr::document, ax::attr::url};
+}
+
+SCUI::UrlSet SCUI::documentURLsAmong(const std::vector<ax::Reading>& readings) const {
     UrlSet urls;
-    for (const QString& name : {ax::attr::document, ax::attr::url}) {
-        const ax::Value value = attribute(window, name);
-        if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
+    for (const ax::Reading& reading : readings) {
+        checkAnswered(reading.code);
+        if (reading.code != ax::success)
+            continue;
+        if (auto* url = std::get_if<QUrl>(&reading.value); url && url->isLocalFile()) {
             urls.insert(standardised(*url));
-        } else if (auto* text = std::get_if<QString>(&value)) {
+        } else if (auto* text = std::get_if<QString>(&reading.value)) {
             const QUrl parsed(*text);
             if (parsed.isValid() && parsed.isLocalFile())
                 urls.insert(standardised(parsed));

@@ -67,7 +67,10 @@ void QueueModel::next() {
         return;
     }
     const auto stop = [this](const QString& reason) { halt(reason); };
-    call([](const SCUI& d) { return d.progress(); },
+    // The library window the ticks watch, once a download has found it: reading it alone
+    // does not grow with the document windows that pile up beside it.
+    call([window = libraryWindow_](
+             const SCUI& d) { return d.progressIn(window.isNull() ? d.library() : window); },
          [this, id, item = *film](const SCUI::Progress& sheet) {
              if (sheet.exists || sheet.alert)
                  return halt(texts::sheetStillOpen);
