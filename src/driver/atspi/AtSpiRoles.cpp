@@ -6,6 +6,7 @@
 
 namespace ax::atspi {
 
+// The driver's role names, beside the AT-SPI role numbers of the same names in this namespace.
 namespace axRole = ax::role;
 
 QString axRoleOf(uint atspiRole) {
