@@ -44,14 +44,36 @@ struct Simulated {
     }
 };
 
+// The program's reading of the simulated application, its requests counted.
+struct CountedReader {
+    explicit CountedReader(ax::Platform& platform)
+        : counting(platform)
+        , scui(counting, flag) {}
+
+    Counting counting;
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI scui;
+};
+
+// Presses Download for the first item and waits for the progress sheet of the window it was
+// pressed in, which it gives.
+ax::Element startTransfer(const pelorin::SCUI& scui) {
+    const auto snapshot = scui.snapshot();
+    const ax::Element window = scui.start(snapshot.films.front(), snapshot.team);
+    pelorin::waitUntil(
+        QStringLiteral("the progress sheet"), [&] { return scui.progressIn(window).exists; },
+        10000);
+    return window;
+}
+
 // The program's snapshot (0) or the literal reference (1), across the bus; both must agree.
 void BM_AtSpiSnapshot(benchmark::State& state) {
     Simulated simulated(int(state.range(0)));
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
-    Counting counting(simulated.atspi);
-    pelorin::XattrExtensionFlag flag;
-    const pelorin::SCUI scui(counting, flag);
+    CountedReader reader(simulated.atspi);
+    Counting& counting = reader.counting;
+    const pelorin::SCUI& scui = reader.scui;
     const bool reference = state.range(1) != 0;
     pelorin::SCUI::Snapshot snapshot;
     // Where the time goes: this process (the reading and its bus thread), the application, and
@@ -97,13 +119,10 @@ void BM_AtSpiTick(benchmark::State& state) {
     Simulated simulated(300, {QStringLiteral("--seconds"), QStringLiteral("600")});
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
-    Counting counting(simulated.atspi);
-    pelorin::XattrExtensionFlag flag;
-    const pelorin::SCUI scui(counting, flag);
-    const auto snapshot = scui.snapshot();
-    scui.start(snapshot.films.front(), snapshot.team);
-    pelorin::waitUntil(
-        QStringLiteral("the progress sheet"), [&] { return scui.progress().exists; }, 10000);
+    CountedReader reader(simulated.atspi);
+    Counting& counting = reader.counting;
+    const pelorin::SCUI& scui = reader.scui;
+    startTransfer(scui);
     bool exists = false;
     for (auto _ : state) {
         counting.requests = 0;
@@ -127,14 +146,10 @@ void BM_AtSpiTickWithDocuments(benchmark::State& state) {
                              QStringLiteral("--documents"), QString::number(state.range(0))});
     if (!simulated.error.isEmpty())
         return state.SkipWithError(simulated.error.toStdString().c_str());
-    Counting counting(simulated.atspi);
-    pelorin::XattrExtensionFlag flag;
-    const pelorin::SCUI scui(counting, flag);
-    const auto snapshot = scui.snapshot();
-    const ax::Element window = scui.start(snapshot.films.front(), snapshot.team);
-    pelorin::waitUntil(
-        QStringLiteral("the progress sheet"), [&] { return scui.progressIn(window).exists; },
-        10000);
+    CountedReader reader(simulated.atspi);
+    Counting& counting = reader.counting;
+    const pelorin::SCUI& scui = reader.scui;
+    const ax::Element window = startTransfer(scui);
     const bool reference = state.range(1) != 0;
     bool exists = false;
     int requests = 0;

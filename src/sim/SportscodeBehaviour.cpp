@@ -1,4 +1,5 @@
 // What the simulated application does: transfers, presses, selection, saved files.
+#include "SimValues.h"
 #include "Sportscode.h"
 #include "ax/BoundedLog.h"
 
@@ -9,16 +10,6 @@
 
 namespace sim {
 namespace {
-
-ax::Value text(const QString& s) {
-    return s;
-}
-ax::Value text(const char* s) {
-    return QString::fromUtf8(s);
-}
-ax::Value flag(bool on) {
-    return on ? 1.0 : 0.0;
-}
 
 // A title as a file name: the path separator cannot appear in one, so it is swapped for the
 // character that stands in for it in the desktop's own file names.
@@ -148,7 +139,7 @@ void Sportscode::saveFiles(const Item& item) {
         child(window, Part::ScrollArea, {{ax::attr::role, text(ax::role::group)}});
         const ax::Element close = child(window, Part::CloseButton,
                                         {{ax::attr::role, text(ax::role::button)},
-                                         {ax::attr::subrole, text("AXCloseButton")},
+                                         {ax::attr::subrole, text(ax::subrole::closeButton)},
                                          {ax::attr::enabled, 1.0}});
         put(window, ax::attr::closeButton, close);
         tree_.onAction(close, ax::action::press, [this, window] { return closeDocument(window); });

@@ -1,22 +1,10 @@
 // Building and refreshing the simulated interface's elements.
+#include "SimValues.h"
 #include "Sportscode.h"
 
 #include <QDir>
 
 namespace sim {
-namespace {
-
-ax::Value text(const QString& s) {
-    return s;
-}
-ax::Value text(const char* s) {
-    return QString::fromUtf8(s);
-}
-ax::Value flag(bool on) {
-    return on ? 1.0 : 0.0;
-}
-
-} // namespace
 
 Sportscode::Sportscode(const pelorin::Clock& clock, QString downloadFolder, Layout layout)
     : clock_(clock)

@@ -1,5 +1,7 @@
 #include "SimView.h"
 
+#include "ax/Names.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -41,19 +43,19 @@ void SimView::refresh() {
     sim_.transfer(); // brings the simulator up to its clock
     State next;
     next.team = sim_.team();
-    next.downloadEnabled = numberOf(peek(sim::Part::DownloadButton, QStringLiteral("AXEnabled")));
+    next.downloadEnabled = numberOf(peek(sim::Part::DownloadButton, ax::attr::enabled));
     next.sheetShown = !first(sim::Part::ProgressSheet).isNull();
-    next.progress = numberOf(peek(sim::Part::ProgressIndicator, QStringLiteral("AXValue")));
-    next.sheetTitle = textOf(peek(sim::Part::SheetTitle, QStringLiteral("AXValue")));
-    next.information = textOf(peek(sim::Part::SheetInformation, QStringLiteral("AXValue")));
-    next.openEnabled = numberOf(peek(sim::Part::OpenButton, QStringLiteral("AXEnabled")));
+    next.progress = numberOf(peek(sim::Part::ProgressIndicator, ax::attr::value));
+    next.sheetTitle = textOf(peek(sim::Part::SheetTitle, ax::attr::value));
+    next.information = textOf(peek(sim::Part::SheetInformation, ax::attr::value));
+    next.openEnabled = numberOf(peek(sim::Part::OpenButton, ax::attr::enabled));
     next.alertShown = !first(sim::Part::AlertSheet).isNull();
-    next.alertText = textOf(peek(sim::Part::AlertText, QStringLiteral("AXValue")));
+    next.alertText = textOf(peek(sim::Part::AlertText, ax::attr::value));
     rows_.update(sim_.items(), sim_.selectedItems());
 
     documents_.update(sim_.elements(sim::Part::DocumentWindow), [this](const ax::Element& window) {
-        const ax::Value document = sim_.tree().peek(window, QStringLiteral("AXDocument"));
-        const ax::Value urlValue = sim_.tree().peek(window, QStringLiteral("AXURL"));
+        const ax::Value document = sim_.tree().peek(window, ax::attr::document);
+        const ax::Value urlValue = sim_.tree().peek(window, ax::attr::url);
         const QUrl* url = ax::get<QUrl>(urlValue);
         const QString address = url ? url->toString() : textOf(document);
         return DocumentsModel::Document{QFileInfo(QUrl(address).toLocalFile()).fileName(), address};
@@ -71,7 +73,7 @@ void SimView::selectRow(int index) {
     if (table.isNull() || index < 0 || std::size_t(index) >= sim_.items().size() ||
         std::size_t(index) >= children.size())
         return;
-    sim_.platform().setAttributeValue(table, QStringLiteral("AXSelectedRows"),
+    sim_.platform().setAttributeValue(table, ax::attr::selectedRows,
                                       std::vector<ax::Element>{children[std::size_t(index)]});
     refresh();
 }
@@ -79,7 +81,7 @@ void SimView::selectRow(int index) {
 void SimView::press(sim::Part part) {
     const ax::Element element = first(part);
     if (!element.isNull())
-        sim_.platform().performAction(element, QStringLiteral("AXPress"));
+        sim_.platform().performAction(element, ax::action::press);
     refresh();
 }
 
@@ -114,9 +116,9 @@ void SimView::closeDocument(int key) {
     const ax::Element window = documents_.window(key);
     if (window.isNull())
         return;
-    const ax::Value button = sim_.tree().peek(window, QStringLiteral("AXCloseButton"));
+    const ax::Value button = sim_.tree().peek(window, ax::attr::closeButton);
     if (const ax::Element* close = ax::get<ax::Element>(button))
-        sim_.platform().performAction(*close, QStringLiteral("AXPress"));
+        sim_.platform().performAction(*close, ax::action::press);
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "AtSpiSession.h"
 #include "CampaignChecks.h"
+#include "CampaignDraws.h"
 #include "EventWait.h"
 #include "QueueModel.h"
 #include "RemoteSimulator.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
-#include <random>
 
 using namespace pelorin;
 
@@ -37,11 +37,11 @@ struct Tallies {
 // One randomized run against the application in another process: a random library and
 // ticks, a fault set up front, one event at a random tick (some only a process boundary
 // has), the two clocks moved together; then the rules every run must keep.
-class BusRun {
+class BusRun : private campaign::SeededChoices {
 public:
     BusRun(unsigned seed, RemoteSimulator& app, ax::Platform& platform, QDir downloads,
            Tallies& tallies)
-        : rng_(seed)
+        : SeededChoices(seed)
         , app_(app)
         , platform_(platform)
         , downloads_(std::move(downloads))
@@ -53,7 +53,7 @@ public:
         model_ = std::make_unique<QueueModel>(SCUI(platform_, flag_), clock_, data_.path());
         if (!load())
             return outcome("load failed");
-        if (!tickSome())
+        if (!campaign::tickSome(model_, *this))
             return outcome("nothing ticked");
         setFaults();
         before_ = model_->films();
@@ -81,14 +81,6 @@ public:
     }
 
 private:
-    template <class T> T pick(std::initializer_list<T> options) {
-        std::uniform_int_distribution<std::size_t> d(0, options.size() - 1);
-        return *(options.begin() + d(rng_));
-    }
-    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
-    bool chance(double p) { return fraction() < p; }
-
     void expectDone(const QString& failed) {
         EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
@@ -120,26 +112,15 @@ private:
     }
 
     void buildLibrary() {
-        const QStringList titles{
-            "Match A", u"第3節 試合"_qs, "Training (12 clips)", u"ハイライト（3 クリップ）"_qs,
-            "Derby",   u"caf\u00E9"_qs,  "Set pieces",          u"練習 2024"_qs};
-        const int count = between(1, 6);
-        for (int i = 0; i < count; ++i) {
-            const QString title = titles[between(0, int(titles.size()) - 1)] +
-                                  (chance(0.8) ? QString(" %1").arg(i) : QString());
-            const QString date = "2024/0" + QString::number(between(1, 9)) + "/01";
-            const QString kind = pick({u"映像"_qs, u"プレイリスト"_qs});
-            const QString extension = pick({u"mov"_qs, u"mp4"_qs});
-            add(title, date, kind, extension, between(1, 30));
-        }
+        for (const campaign::DrawnItem& item : campaign::drawLibrary(*this))
+            add(item);
     }
 
-    void add(const QString& title, const QString& date, const QString& kind,
-             const QString& extension, int seconds) {
+    void add(const campaign::DrawnItem& item) {
         const QString id = QStringLiteral("libraryDataIndicator-%1").arg(++items_);
-        expectDone(app_.command(
-            QStringList{"add", id, title, date, kind, extension, QString::number(seconds)}.join(
-                u'\t')));
+        expectDone(app_.command(QStringList{"add", id, item.title, item.date, item.kind,
+                                            item.extension, QString::number(item.seconds)}
+                                    .join(u'\t')));
         ids_ << id;
     }
 
@@ -148,13 +129,6 @@ private:
         return waitUntil(
                    QStringLiteral("the load to end"), [&] { return !model_->loading(); }, 60000) &&
                model_->loaded();
-    }
-
-    bool tickSome() {
-        for (const Film& f : model_->films())
-            if (chance(0.6))
-                model_->select(f.id, true);
-        return model_->selectedCount() > 0;
     }
 
     void knob(const std::string& kind, const QString& setting) {
@@ -246,7 +220,7 @@ private:
             return expectDone(app_.command(u"download\t0"_qs));
         case 12:
             fault("row added");
-            return add("Late item", "", "", "mov", 3);
+            return add({"Late item", "", "", "mov", 3});
         case 13:
             fault("row retitled");
             return expectDone(app_.command("title\t" + someItem + "\tEdited title"));
@@ -271,10 +245,9 @@ private:
             saved << downloads_.filePath(name);
         campaign::checkAll(before_, model_->films(), pressed, saved, model_->historyPath());
         for (const Film& f : model_->films())
-            tallies_.finishedItems += f.status == campaign::finished;
+            tallies_.finishedItems += f.status == status::finished;
     }
 
-    std::mt19937 rng_;
     RemoteSimulator& app_;
     ax::Platform& platform_;
     QDir downloads_;

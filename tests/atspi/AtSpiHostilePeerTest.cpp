@@ -2,6 +2,7 @@
 // answers from a table, hostile answers included, and every port call gives an error code.
 #include "FakeApplication.h"
 #include "PrivateBus.h"
+#include "atspi/AtSpiElement.h"
 #include "atspi/AtSpiPlatform.h"
 
 #include <QDBusArgument>
@@ -88,7 +89,7 @@ protected:
     ax::Element element(const QString& path) {
         std::vector<ax::Element> work{application()};
         for (std::size_t i = 0; i < work.size(); ++i) {
-            if (platform->refOf(work[i]).path == path)
+            if (ax::atspi::refOf(platform.get(), work[i]).path == path)
                 return work[i];
             const ax::Reading children = platform->copyAttributeValue(work[i], "AXChildren");
             if (const auto* list = ax::get<std::vector<ax::Element>>(children.value))
@@ -229,7 +230,7 @@ TEST_F(AtSpiHostilePeer, EveryUnexpectedReplyIsAnErrorCode) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const ax::Element subject = element(subjectOf(c));
-        ASSERT_FALSE(platform->refOf(subject).isNull());
+        ASSERT_FALSE(ax::atspi::refOf(platform.get(), subject).isNull());
         app->answer(c.path, c.member, c.answer);
         platform->setMessagingTimeout({}, c.timeout);
         const ax::ErrorCode code = c.operation == QLatin1String("press")

@@ -5,13 +5,6 @@
 #include <QDir>
 #include <csignal>
 
-namespace {
-
-const QString done = QStringLiteral("完了・拡張子非表示");
-const QString fetching = QStringLiteral("取得中");
-
-} // namespace
-
 using AtSpiRunTest = AtSpiFixture;
 
 TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
@@ -32,7 +25,7 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
 
     EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
     for (const QString& id : ids)
-        EXPECT_EQ(film(id)->status, done) << id.toStdString();
+        EXPECT_EQ(film(id)->status, pelorin::status::finished) << id.toStdString();
     const QStringList saved = QDir(downloads.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(saved.size(), 3) << saved.join(u',').toStdString();
     pelorin::XattrExtensionFlag flag;
@@ -88,7 +81,7 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
     EXPECT_EQ(model->message(),
               halted(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。")));
     EXPECT_EQ(platform->actions(), pressed);
-    EXPECT_EQ(film(first)->status, QStringLiteral("要確認"));
+    EXPECT_EQ(film(first)->status, pelorin::status::needsCheck);
 }
 
 TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRun) {
@@ -98,8 +91,8 @@ TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRu
     model->select(first, true);
     start();
     ASSERT_TRUE(tickUntil(
-        QStringLiteral("the item to be fetched"), [&] { return film(first)->status == fetching; },
-        15000));
+        QStringLiteral("the item to be fetched"),
+        [&] { return film(first)->status == pelorin::status::fetching; }, 15000));
 
     const auto pid = simulator->processId();
     ::kill(pid, SIGSTOP);

@@ -1,4 +1,5 @@
 #include "CampaignChecks.h"
+#include "CampaignDraws.h"
 #include "QueueModel.h"
 #include "RunFixture.h"
 #include "Sportscode.h"
@@ -7,20 +8,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <random>
 
 using namespace pelorin;
 
 namespace {
 
-using campaign::finished;
-
 // One randomized run: a random library and ticks, faults set up front and injected at random
 // moments, then the invariants that must hold however the run ended.
-class RandomRun {
+class RandomRun : private campaign::SeededChoices {
 public:
     explicit RandomRun(unsigned seed)
-        : rng_(seed) {}
+        : SeededChoices(seed) {}
 
     // What the run came to, for the campaign's summary.
     struct Outcome {
@@ -32,7 +30,7 @@ public:
         Outcome o;
         o.started = !app_.downloadPresses().empty();
         for (const Film& f : model_->films())
-            o.finished += f.status == finished;
+            o.finished += f.status == status::finished;
         o.halted = model_->runEnd() == QueueModel::RunEnd::stoppedByUser ||
                    model_->runEnd() == QueueModel::RunEnd::stoppedByFault;
         return o;
@@ -40,7 +38,7 @@ public:
 
     void play() {
         buildLibrary();
-        if (!load() || !tickSome())
+        if (!load() || !campaign::tickSome(model_, *this))
             return;
         setFaults();
         before_ = model_->films();
@@ -58,26 +56,10 @@ public:
     }
 
 private:
-    template <class T> T pick(std::initializer_list<T> options) {
-        std::uniform_int_distribution<std::size_t> d(0, options.size() - 1);
-        return *(options.begin() + d(rng_));
-    }
-    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-    double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
-    bool chance(double p) { return fraction() < p; }
-
     void buildLibrary() {
-        const QStringList titles{
-            "Match A", u"第3節 試合"_qs, "Training (12 clips)", u"ハイライト（3 クリップ）"_qs,
-            "Derby",   u"caf\u00E9"_qs,  "Set pieces",          u"練習 2024"_qs};
-        const int count = between(1, 6);
-        for (int i = 0; i < count; ++i) {
-            const QString title = titles[between(0, int(titles.size()) - 1)] +
-                                  (chance(0.8) ? QString(" %1").arg(i) : QString());
-            app_.addItem(simItem(title, "2024/0" + QString::number(between(1, 9)) + "/01",
-                                 pick({u"映像"_qs, u"プレイリスト"_qs}),
-                                 pick({u"mov"_qs, u"mp4"_qs}), double(between(1, 30))));
-        }
+        for (const campaign::DrawnItem& item : campaign::drawLibrary(*this))
+            app_.addItem(
+                simItem(item.title, item.date, item.kind, item.extension, double(item.seconds)));
     }
 
     bool load() {
@@ -85,13 +67,6 @@ private:
         return pelorin::waitUntil(QStringLiteral("the load to end"),
                                   [&] { return !model_->loading(); }) &&
                model_->loaded();
-    }
-
-    bool tickSome() {
-        for (const Film& f : model_->films())
-            if (chance(0.6))
-                model_->select(f.id, true);
-        return model_->selectedCount() > 0;
     }
 
     void setFaults() {
@@ -194,7 +169,6 @@ private:
                            model_->historyPath());
     }
 
-    std::mt19937 rng_;
     QTemporaryDir data_, downloads_;
     ManualClock clock_;
     sim::Sportscode app_{clock_, downloads_.path()};

@@ -8,8 +8,6 @@ using namespace pelorin;
 
 namespace {
 
-const QString finished = QStringLiteral("完了・拡張子非表示");
-
 struct Case {
     const char* what;
     bool closes;
@@ -50,7 +48,7 @@ TEST_P(CloseDocuments, OnlyTheWindowAnItemOpenedIsClosed) {
     app.setActionError(sim::Part::CloseButton, GetParam().closeFault);
     run({ids[1], ids[2]});
 
-    EXPECT_EQ(QStringList(3, finished), statuses());
+    EXPECT_EQ(QStringList(3, status::finished), statuses());
     EXPECT_EQ(app.savedFiles().size(), 3);
     for (const QString& path : app.savedFiles())
         EXPECT_EQ(XattrExtensionFlag().read(path), std::optional(true)) << path.toStdString();

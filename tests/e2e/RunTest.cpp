@@ -9,11 +9,6 @@ using namespace pelorin;
 
 namespace {
 
-const QString queued = QStringLiteral("待機中");
-const QString fetching = QStringLiteral("取得中");
-const QString finished = QStringLiteral("完了・拡張子非表示");
-const QString needsCheck = QStringLiteral("要確認");
-
 bool extensionHidden(const QString& path) {
     return XattrExtensionFlag().read(path) == std::optional<bool>(true);
 }
@@ -35,7 +30,7 @@ TEST_F(Run, ThreeTickedItemsAreAllSavedWithTheirExtensionsHidden) {
     prepare();
     model->start();
     ASSERT_TRUE(model->running());
-    EXPECT_EQ(film(ids[0]).status, fetching);
+    EXPECT_EQ(film(ids[0]).status, status::fetching);
     EXPECT_EQ(model->activeTitle(), "Match 1");
     EXPECT_EQ(model->message(), u"Sportscodeのダウンロード開始を待っています…"_qs);
 
@@ -43,7 +38,7 @@ TEST_F(Run, ThreeTickedItemsAreAllSavedWithTheirExtensionsHidden) {
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
-    EXPECT_EQ(statuses(), QStringList(3, finished));
+    EXPECT_EQ(statuses(), QStringList(3, status::finished));
     EXPECT_EQ(model->selectedCount(), 0);
     ASSERT_EQ(app.savedFiles().size(), 3);
     for (const QString& path : app.savedFiles())
@@ -72,7 +67,7 @@ TEST_F(Run, StopAfterCurrentFinishesTheItemAndKeepsTheRestQueued) {
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedAfterCurrent);
     EXPECT_EQ(model->message(),
               u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
-    EXPECT_EQ(statuses(), (QStringList{finished, queued, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued, status::queued}));
     EXPECT_FALSE(film(ids[0]).selected);
     EXPECT_TRUE(film(ids[1]).selected && film(ids[2]).selected);
 
@@ -80,7 +75,7 @@ TEST_F(Run, StopAfterCurrentFinishesTheItemAndKeepsTheRestQueued) {
     model->start();
     EXPECT_FALSE(model->stopAfterCurrent());
     runToEnd();
-    EXPECT_EQ(statuses(), QStringList(3, finished));
+    EXPECT_EQ(statuses(), QStringList(3, status::finished));
 }
 
 TEST_F(Run, TheUsersStopDuringItemTwo) {
@@ -91,7 +86,7 @@ TEST_F(Run, TheUsersStopDuringItemTwo) {
     model->stop();
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByUser);
-    EXPECT_EQ(statuses(), (QStringList{finished, needsCheck, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, status::needsCheck, status::queued}));
     EXPECT_TRUE(film(ids[1]).selected && film(ids[2]).selected);
     EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_qs));
     EXPECT_EQ(saved(), model->films());
@@ -112,7 +107,7 @@ TEST_F(Run, AFailedSaveNeverStopsTheRunAndItsLineGoesWithTheNextGoodSave) {
     runToEnd();
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
-    EXPECT_EQ(statuses(), QStringList(2, finished));
+    EXPECT_EQ(statuses(), QStringList(2, status::finished));
     EXPECT_EQ(model->saveError(),
               u"一覧を保存できませんでした："_qs + list + u"：Is a directory"_qs);
 
@@ -179,7 +174,7 @@ TEST_F(Run, AFailingFirstStartStopsAtOnce) {
     app.faults().selection = sim::Selection::TwoRows;
     model->start();
     EXPECT_FALSE(model->running());
-    EXPECT_EQ(statuses(), (QStringList{needsCheck, queued, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::needsCheck, status::queued, status::queued}));
     EXPECT_EQ(model->message(), halted(u"選択した項目を確認できないため停止しました。"_qs));
     EXPECT_TRUE(app.downloadPresses().empty());
 }
@@ -190,7 +185,7 @@ TEST_F(Run, ASheetStillOpenBeforeTheNextItemStopsItWaiting) {
     // Right after the first file is found, an alert appears.
     app.afterReads(sim::Part::DocumentWindow, "AXURL", 1, [&] { app.showAlert("Disk"); });
     runToEnd();
-    EXPECT_EQ(statuses(), (QStringList{finished, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued}));
     EXPECT_EQ(model->message(), halted(u"Sportscodeのダウンロード画面が閉じていません。"_qs));
 }
 
@@ -227,7 +222,7 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
         ASSERT_TRUE(model->running());
         runToEnd();
         EXPECT_EQ(model->message(), halted(c.reason));
-        EXPECT_EQ(film(id).status, needsCheck);
+        EXPECT_EQ(film(id).status, status::needsCheck);
         // The first 1.5-second tick past the limit stops the run, not a later one.
         const double elapsed = secondsBetween(startedAt, clock.now());
         EXPECT_GT(elapsed, c.limit);
@@ -267,7 +262,7 @@ TEST_F(Run, TheFileAt25SecondsFinishesAndAt31SecondsStops) {
     app.faults().fileDelaySeconds = 25;
     model->start();
     runToEnd();
-    EXPECT_EQ(film(ids[0]).status, finished);
+    EXPECT_EQ(film(ids[0]).status, status::finished);
 
     app.faults().fileDelaySeconds = 31;
     model->select(ids[0], true);
@@ -318,8 +313,8 @@ TEST_F(Run, WhatTheSheetShowsCanStopTheRun) {
         ASSERT_TRUE(model->running());
         runToEnd(100);
         EXPECT_EQ(model->message(), halted(c.reason));
-        EXPECT_EQ(film(ids[0]).status, needsCheck);
-        EXPECT_EQ(film(ids[1]).status, queued);
+        EXPECT_EQ(film(ids[0]).status, status::needsCheck);
+        EXPECT_EQ(film(ids[1]).status, status::queued);
         app.quit(); // drops the transfer and its sheets
         app.launch();
     }
@@ -330,7 +325,7 @@ TEST_F(Run, AClipCountOnTheSheetTitleIsNoOtherItem) {
     app.faults().sheetTitle = "Match 1 (12 clips)";
     model->start();
     runToEnd();
-    EXPECT_EQ(film(ids[0]).status, finished);
+    EXPECT_EQ(film(ids[0]).status, status::finished);
 }
 
 TEST_F(Run, AVanishedRowStopsWithItsTitle) {
@@ -340,7 +335,7 @@ TEST_F(Run, AVanishedRowStopsWithItsTitle) {
     runToEnd();
     EXPECT_EQ(model->message(),
               halted(u"対象項目が一覧にありません。一覧を読み直してください：Match 2"_qs));
-    EXPECT_EQ(statuses(), (QStringList{finished, needsCheck}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, status::needsCheck}));
 }
 
 TEST_F(Run, TheRealTimerTicksOnItsOwn) {

@@ -1,3 +1,4 @@
+#include "QueueTexts.h"
 #include "RunFixture.h"
 #include "SaveCounter.h"
 #include "ThreadRecordingPlatform.h"
@@ -11,12 +12,6 @@
 using namespace pelorin;
 
 namespace {
-
-const QString queued = QStringLiteral("待機中");
-const QString fetching = QStringLiteral("取得中");
-const QString finished = QStringLiteral("完了・拡張子非表示");
-const QString needsCheck = QStringLiteral("要確認");
-const QString userStop = QStringLiteral("ユーザー操作により停止。");
 
 // The run's driver calls go to their own thread. A hook in the simulator holds one call there
 // until the test lets it go; meanwhile the test touches only the model (the simulator is
@@ -58,22 +53,22 @@ protected:
 TEST_F(RunThread, AStopWhileACallHangsIsImmediateAndTheLateResultIsIgnored) {
     prepare(2);
     model->start();
-    ASSERT_EQ(film(ids[0]).status, fetching);
+    ASSERT_EQ(film(ids[0]).status, status::fetching);
     holdATickBeforeThePress();
 
     QueueModel& m = *model.get();
     EXPECT_EQ(m.pendingDriverCalls(), 1);
     m.stop();
     EXPECT_FALSE(m.running());
-    EXPECT_EQ(m.message(), halted(userStop));
-    EXPECT_EQ(statuses(), (QStringList{needsCheck, queued}));
+    EXPECT_EQ(m.message(), halted(texts::userStop));
+    EXPECT_EQ(statuses(), (QStringList{status::needsCheck, status::queued}));
     EXPECT_EQ(saved(), m.films());
     const FilmList afterHalt = m.films();
 
     release();
     settle(m);
     EXPECT_EQ(m.films(), afterHalt);
-    EXPECT_EQ(m.message(), halted(userStop));
+    EXPECT_EQ(m.message(), halted(texts::userStop));
     EXPECT_TRUE(app.savedFiles().isEmpty()) << "the open control was pressed after the halt";
     EXPECT_EQ(app.downloadPresses().size(), 1u);
     EXPECT_EQ(saved(), afterHalt);
@@ -105,7 +100,7 @@ TEST_F(RunThread, StopAfterCurrentWhileACallIsInFlightFinishesTheItemThenStops) 
     runToEnd();
     EXPECT_EQ(model->message(),
               u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
-    EXPECT_EQ(statuses(), (QStringList{finished, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued}));
     EXPECT_EQ(app.downloadPresses().size(), 1u);
 }
 
@@ -129,7 +124,7 @@ TEST_F(RunThread, WhileStartChecksAnotherStartALoadAndATickAreRefused) {
     EXPECT_FALSE(m.starting());
     EXPECT_TRUE(m.running());
     EXPECT_EQ(starting.count(), 2);
-    EXPECT_EQ(statuses(), (QStringList{fetching, queued}));
+    EXPECT_EQ(statuses(), (QStringList{status::fetching, status::queued}));
     EXPECT_EQ(app.downloadPresses().size(), 1u);
 }
 
@@ -143,7 +138,7 @@ TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
     release();
     settle(*model.get());
     EXPECT_FALSE(model->running());
-    EXPECT_EQ(model->message(), halted(userStop));
+    EXPECT_EQ(model->message(), halted(texts::userStop));
     EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
     EXPECT_TRUE(app.downloadPresses().empty());
 }
@@ -166,7 +161,7 @@ TEST_F(RunThread, EveryPlatformRequestComesFromTheOneDriverThread) {
     m.select(ids[0], true);
     model->start();
     runToEnd();
-    EXPECT_EQ(statuses(), (QStringList{finished, u"未選択"_qs}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, u"未選択"_qs}));
     const QSet<QThread*> threads = recorder.threads();
     EXPECT_EQ(threads.size(), 1);
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
@@ -185,7 +180,7 @@ TEST_F(RunThread, ALoadsResultAfterAHaltIsDropped) {
     settle(m);
     EXPECT_FALSE(m.loaded());
     EXPECT_TRUE(m.films().isEmpty());
-    EXPECT_EQ(m.message(), halted(userStop));
+    EXPECT_EQ(m.message(), halted(texts::userStop));
 }
 
 // An update that begins to install while start's checks are out takes precedence: the run does

@@ -7,10 +7,6 @@ using namespace pelorin;
 
 namespace {
 
-const QString queued = QStringLiteral("待機中");
-const QString finished = QStringLiteral("完了・拡張子非表示");
-const QString interrupted = QStringLiteral("中断・要確認");
-
 class SaveOrder : public RunFixture {};
 
 // Saves run on the writer's thread, but Sportscode is pressed only once the disk shows what
@@ -43,8 +39,9 @@ TEST_F(SaveOrder, EachDownloadIsPressedOnlyOnceTheListBeforeItIsOnDisk) {
             out << f.status;
         return out;
     };
-    EXPECT_EQ(statusesIn(onDiskAtPress[0]), QStringList(3, queued));
-    EXPECT_EQ(statusesIn(onDiskAtPress[1]), (QStringList{finished, queued, queued}));
+    EXPECT_EQ(statusesIn(onDiskAtPress[0]), QStringList(3, status::queued));
+    EXPECT_EQ(statusesIn(onDiskAtPress[1]),
+              (QStringList{status::finished, status::queued, status::queued}));
 
     // The program killed at the second press: a restart from what the disk held then.
     QTemporaryDir killed;
@@ -53,7 +50,7 @@ TEST_F(SaveOrder, EachDownloadIsPressedOnlyOnceTheListBeforeItIsOnDisk) {
     QStringList restored;
     for (const Film& f : restarted.films())
         restored << f.status;
-    EXPECT_EQ(restored, (QStringList{finished, interrupted, interrupted}));
+    EXPECT_EQ(restored, (QStringList{status::finished, status::interrupted, status::interrupted}));
 }
 
 } // namespace

@@ -16,9 +16,7 @@
 // application ran in this process or in another one across the bus.
 namespace campaign {
 
-inline const QString queued = QStringLiteral("待機中");
-inline const QString finished = QStringLiteral("完了・拡張子非表示");
-inline const QString needsCheck = QStringLiteral("要確認");
+namespace status = pelorin::status;
 
 // Along the run's queue: finished and unticked items, at most one to check, then the rest
 // still queued and ticked. Items that were not ticked are untouched.
@@ -32,9 +30,9 @@ inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmLi
             EXPECT_EQ(is, was) << "an unticked item changed: " << is.id.toStdString();
             continue;
         }
-        const int p = is.status == finished ? 0 : is.status == needsCheck ? 1 : 2;
+        const int p = is.status == status::finished ? 0 : is.status == status::needsCheck ? 1 : 2;
         if (p == 2) {
-            EXPECT_EQ(is.status, queued) << is.id.toStdString();
+            EXPECT_EQ(is.status, status::queued) << is.id.toStdString();
         }
         EXPECT_GE(p, phase) << "statuses out of order at " << is.id.toStdString();
         if (p == 1) {
@@ -50,7 +48,7 @@ inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmLi
 inline void checkPresses(const std::vector<QStringList>& pressed, const pelorin::FilmList& after) {
     QStringList handled;
     for (const pelorin::Film& f : after)
-        if (f.status == finished || f.status == needsCheck)
+        if (f.status == status::finished || f.status == status::needsCheck)
             handled << f.id;
     for (const QStringList& selected : pressed) {
         ASSERT_EQ(selected.size(), 1) << "Download pressed without a single selection";
@@ -64,7 +62,7 @@ inline void checkPresses(const std::vector<QStringList>& pressed, const pelorin:
 inline void checkFiles(const pelorin::FilmList& after, const QStringList& savedFiles) {
     pelorin::XattrExtensionFlag flag;
     for (const pelorin::Film& f : after) {
-        if (f.status != finished)
+        if (f.status != status::finished)
             continue;
         bool hidden = false;
         for (const QString& path : savedFiles)
@@ -72,7 +70,8 @@ inline void checkFiles(const pelorin::FilmList& after, const QStringList& savedF
                     pelorin::normalizedLibraryTitle(f.title) &&
                 flag.read(path) == std::optional<bool>(true))
                 hidden = true;
-        EXPECT_TRUE(hidden) << "finished without a hidden extension: " << f.title.toStdString();
+        EXPECT_TRUE(hidden) << "status::finished without a hidden extension: "
+                            << f.title.toStdString();
     }
 }
 

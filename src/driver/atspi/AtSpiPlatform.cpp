@@ -1,6 +1,8 @@
 #include "AtSpiPlatform.h"
 
+#include "AtSpiElement.h"
 #include "AtSpiRoles.h"
+#include "ax/Names.h"
 
 #include <QDBusArgument>
 #include <QProcess>
@@ -29,21 +31,21 @@ enum Need : unsigned {
 
 unsigned needsOf(const QString& attribute) {
     static const QHash<QString, unsigned> needs{
-        {QStringLiteral("AXRole"), needRole},
-        {QStringLiteral("AXTitle"), needName},
-        {QStringLiteral("AXValue"), needRole | needName},
-        {QStringLiteral("AXIdentifier"), needDescription},
-        {QStringLiteral("AXDescription"), needDescription},
-        {QStringLiteral("AXEnabled"), needStates},
-        {QStringLiteral("AXChildren"), needChildren},
-        {QStringLiteral("AXRows"), needRole | needChildren},
-        {QStringLiteral("AXSelectedRows"), needRole | needChildren},
-        {QStringLiteral("AXWindows"), needRole | needChildren},
-        {QStringLiteral("AXFocusedWindow"), needRole | needChildren},
-        {QStringLiteral("AXMainWindow"), needRole | needChildren},
-        {QStringLiteral("AXSheets"), needRole | needChildren},
-        {QStringLiteral("AXDocument"), needRole | needChildren},
-        {QStringLiteral("AXCloseButton"), needRole | needChildren},
+        {attr::role, needRole},
+        {attr::title, needName},
+        {attr::value, needRole | needName},
+        {attr::identifier, needDescription},
+        {attr::description, needDescription},
+        {attr::enabled, needStates},
+        {attr::children, needChildren},
+        {attr::rows, needRole | needChildren},
+        {attr::selectedRows, needRole | needChildren},
+        {attr::windows, needRole | needChildren},
+        {attr::focusedWindow, needRole | needChildren},
+        {attr::mainWindow, needRole | needChildren},
+        {attr::sheets, needRole | needChildren},
+        {attr::document, needRole | needChildren},
+        {attr::closeButton, needRole | needChildren},
     };
     return needs.value(attribute, 0);
 }
@@ -62,6 +64,17 @@ QDBusMessage nameRequest(const Ref& ref) {
 }
 QDBusMessage descriptionRequest(const Ref& ref) {
     return Bus::property(ref, atspi::accessibleInterface, QStringLiteral("Description"));
+}
+
+// The same question put to each object, the requests in flight together; a reply per object.
+std::vector<QDBusMessage> askEach(Bus& bus, const std::vector<Ref>& refs,
+                                  QDBusMessage (*request)(const Ref&),
+                                  const QDeadlineTimer& deadline) {
+    std::vector<QDBusMessage> requests;
+    requests.reserve(refs.size());
+    for (const Ref& ref : refs)
+        requests.push_back(request(ref));
+    return bus.callAll(requests, deadline);
 }
 
 Reading failed(ErrorCode code) {
@@ -111,32 +124,6 @@ struct AtSpiPlatform::Facts {
 
 AtSpiPlatform::AtSpiPlatform() = default;
 AtSpiPlatform::~AtSpiPlatform() = default;
-
-namespace {
-
-// A handle's payload: the object's bus name and path, compared as a pair.
-struct ObjectPath final : ElementPayload {
-    explicit ObjectPath(Ref r)
-        : ref(std::move(r)) {}
-    bool equals(const ElementPayload& other) const override {
-        const Ref& that = static_cast<const ObjectPath&>(other).ref;
-        return ref.service == that.service && ref.path == that.path;
-    }
-    std::size_t hash() const override { return qHash(ref.service) ^ (qHash(ref.path) << 1); }
-    const Ref ref;
-};
-
-} // namespace
-
-Element AtSpiPlatform::elementOf(const Ref& ref) const {
-    return Element(this, std::make_shared<const ObjectPath>(ref));
-}
-
-// The object a handle of this platform names; a null reference for any other handle.
-Ref AtSpiPlatform::refOf(const Element& element) const {
-    const auto* path = element.payload<ObjectPath>(this);
-    return path ? path->ref : Ref{};
-}
 
 QString AtSpiPlatform::applicationName(const QString& bundleID) {
     return bundleID;
@@ -238,7 +225,7 @@ Element AtSpiPlatform::applicationElement(std::int32_t pid) {
     auto found = entry(true);
     if (found == apps.end())
         found = entry(false);
-    return elementOf(found == apps.end() ? Ref{} : found->ref);
+    return atspi::elementOf(this, found == apps.end() ? Ref{} : found->ref);
 }
 
 // One time-out for every request of every element: the driver sets the same on every
@@ -248,7 +235,7 @@ void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {
 }
 
 ErrorCode AtSpiPlatform::pid(const Element& element, std::int32_t& pid) {
-    const Ref ref = refOf(element);
+    const Ref ref = atspi::refOf(this, element);
     if (ref.isNull())
         return errorInvalidElement;
     const auto found = atspi::decodePid(
@@ -341,7 +328,7 @@ std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& e
                                                                 const QStringList& attributes) {
     const QDeadlineTimer deadline = bus_.deadline();
     std::vector<Reading> readings;
-    const Ref ref = refOf(element);
+    const Ref ref = atspi::refOf(this, element);
     if (ref.isNull()) {
         readings.assign(std::size_t(attributes.size()), failed(errorInvalidElement));
         return readings;
@@ -361,7 +348,7 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
     std::vector<Ref> refs;
     std::vector<std::vector<QDBusMessage>> groups;
     for (const Element& element : elements) {
-        refs.push_back(refOf(element));
+        refs.push_back(atspi::refOf(this, element));
         groups.emplace_back();
         if (!refs.back().isNull())
             appendRequests(refs.back(), needs, groups.back());
@@ -408,11 +395,11 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
             return failed(facts.code(bit));
 
     const uint role = facts.role.value;
-    if (attribute == QLatin1String("AXRole"))
+    if (attribute == attr::role)
         return {success, atspi::axRoleOf(role)};
-    if (attribute == QLatin1String("AXTitle"))
+    if (attribute == attr::title)
         return textOf(facts.name, false);
-    if (attribute == QLatin1String("AXValue")) {
+    if (attribute == attr::value) {
         if (role == atspi::role::progressBar) {
             bool ok = false;
             const double number = facts.name.value.toDouble(&ok);
@@ -421,40 +408,39 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
         return atspi::valueIsName(role) ? textOf(facts.name, false)
                                         : failed(errorAttributeUnsupported);
     }
-    if (attribute == QLatin1String("AXIdentifier") || attribute == QLatin1String("AXDescription"))
+    if (attribute == attr::identifier || attribute == attr::description)
         return textOf(facts.description, true);
-    if (attribute == QLatin1String("AXEnabled")) {
+    if (attribute == attr::enabled) {
         const std::uint64_t states = facts.states.value;
         const bool enabled = atspi::state::has(states, atspi::state::enabled) ||
                              atspi::state::has(states, atspi::state::sensitive);
         return {success, enabled ? 1.0 : 0.0};
     }
     const std::vector<Ref>& childRefs = facts.children.value;
-    if (attribute == QLatin1String("AXChildren") || attribute == QLatin1String("AXRows")) {
-        if (attribute == QLatin1String("AXRows") && !atspi::isTableRole(role))
+    if (attribute == attr::children || attribute == attr::rows) {
+        if (attribute == attr::rows && !atspi::isTableRole(role))
             return failed(errorAttributeUnsupported);
         std::vector<Element> children;
         children.reserve(childRefs.size());
         for (const Ref& child : childRefs)
-            children.push_back(elementOf(child));
+            children.push_back(atspi::elementOf(this, child));
         return {success, std::move(children)};
     }
-    if (attribute == QLatin1String("AXSelectedRows"))
+    if (attribute == attr::selectedRows)
         return atspi::isTableRole(role) ? elementsWhere(childRefs, atspi::state::selected, deadline)
                                         : failed(errorAttributeUnsupported);
     if (role == atspi::role::application) {
-        if (attribute == QLatin1String("AXWindows"))
+        if (attribute == attr::windows)
             return windowsOf(facts, deadline);
-        if (attribute == QLatin1String("AXFocusedWindow") ||
-            attribute == QLatin1String("AXMainWindow"))
-            return firstWindowOf(facts, attribute == QLatin1String("AXMainWindow"), deadline);
+        if (attribute == attr::focusedWindow || attribute == attr::mainWindow)
+            return firstWindowOf(facts, attribute == attr::mainWindow, deadline);
     }
     if (atspi::isWindowRole(role)) {
-        if (attribute == QLatin1String("AXSheets"))
+        if (attribute == attr::sheets)
             return sheetsOf(facts, deadline);
-        if (attribute == QLatin1String("AXDocument"))
+        if (attribute == attr::document)
             return documentOf(facts, deadline);
-        if (attribute == QLatin1String("AXCloseButton"))
+        if (attribute == attr::closeButton)
             return closeButtonOf(facts, deadline);
     }
     return failed(errorAttributeUnsupported);
@@ -464,10 +450,7 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
 // the meantime is left out; a time-out or a malformed answer fails the whole list.
 Reading AtSpiPlatform::elementsWhere(const std::vector<Ref>& refs, int stateBit,
                                      const QDeadlineTimer& deadline) {
-    std::vector<QDBusMessage> requests;
-    for (const Ref& ref : refs)
-        requests.push_back(stateRequest(ref));
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    const std::vector<QDBusMessage> replies = askEach(bus_, refs, stateRequest, deadline);
     std::vector<Element> found;
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const auto states = atspi::decodeStates(replies[i]);
@@ -475,7 +458,7 @@ Reading AtSpiPlatform::elementsWhere(const std::vector<Ref>& refs, int stateBit,
             return failed(states.code);
         if (states.ok() && atspi::state::has(states.value, stateBit) &&
             !atspi::state::has(states.value, atspi::state::defunct))
-            found.push_back(elementOf(refs[i]));
+            found.push_back(atspi::elementOf(this, refs[i]));
     }
     return {success, std::move(found)};
 }
@@ -494,10 +477,7 @@ Reading AtSpiPlatform::windowsOf(const Facts& facts, const QDeadlineTimer& deadl
 Reading AtSpiPlatform::firstWindowOf(const Facts& facts, bool mainWindow,
                                      const QDeadlineTimer& deadline) {
     const std::vector<Ref>& children = facts.children.value;
-    std::vector<QDBusMessage> requests;
-    for (const Ref& ref : children)
-        requests.push_back(stateRequest(ref));
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    const std::vector<QDBusMessage> replies = askEach(bus_, children, stateRequest, deadline);
     std::optional<Ref> active, shown;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto states = atspi::decodeStates(replies[i]);
@@ -511,26 +491,23 @@ Reading AtSpiPlatform::firstWindowOf(const Facts& facts, bool mainWindow,
             shown = children[i];
     }
     if (active)
-        return {success, elementOf(*active)};
+        return {success, atspi::elementOf(this, *active)};
     if (mainWindow && shown)
-        return {success, elementOf(*shown)};
+        return {success, atspi::elementOf(this, *shown)};
     return failed(errorNoValue);
 }
 
 // Sheets are the dialogs drawn inside the window: its children with a dialog or alert role.
 Reading AtSpiPlatform::sheetsOf(const Facts& facts, const QDeadlineTimer& deadline) {
     const std::vector<Ref>& children = facts.children.value;
-    std::vector<QDBusMessage> requests;
-    for (const Ref& child : children)
-        requests.push_back(roleRequest(child));
-    const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
+    const std::vector<QDBusMessage> replies = askEach(bus_, children, roleRequest, deadline);
     std::vector<Element> sheets;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto role = atspi::decodeRole(replies[i]);
         if (!role.ok() && !mayBeGone(role.code))
             return failed(role.code);
         if (role.ok() && atspi::isSheetRole(role.value))
-            sheets.push_back(elementOf(children[i]));
+            sheets.push_back(atspi::elementOf(this, children[i]));
     }
     return {success, std::move(sheets)};
 }
@@ -568,31 +545,28 @@ Reading AtSpiPlatform::closeButtonOf(const Facts& facts, const QDeadlineTimer& d
             return failed(role.code);
         if (role.ok() && role.value == atspi::role::pushButton && description.ok() &&
             description.value == QLatin1String("close"))
-            return {success, elementOf(children[i])};
+            return {success, atspi::elementOf(this, children[i])};
     }
     return failed(errorNoValue);
 }
 
 ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList& names) {
-    const Ref ref = refOf(element);
+    const Ref ref = atspi::refOf(this, element);
     if (ref.isNull())
         return errorInvalidElement;
     const auto role = atspi::decodeRole(bus_.call(roleRequest(ref), bus_.deadline()));
     if (!role.ok())
         return role.code;
-    names = QStringList{QStringLiteral("AXRole"),       QStringLiteral("AXTitle"),
-                        QStringLiteral("AXIdentifier"), QStringLiteral("AXDescription"),
-                        QStringLiteral("AXEnabled"),    QStringLiteral("AXChildren")};
+    names = QStringList{attr::role,        attr::title,   attr::identifier,
+                        attr::description, attr::enabled, attr::children};
     if (role.value == atspi::role::application)
-        names << QStringLiteral("AXWindows") << QStringLiteral("AXFocusedWindow")
-              << QStringLiteral("AXMainWindow");
+        names << attr::windows << attr::focusedWindow << attr::mainWindow;
     if (atspi::isWindowRole(role.value))
-        names << QStringLiteral("AXSheets") << QStringLiteral("AXDocument")
-              << QStringLiteral("AXCloseButton");
+        names << attr::sheets << attr::document << attr::closeButton;
     if (atspi::isTableRole(role.value))
-        names << QStringLiteral("AXRows") << QStringLiteral("AXSelectedRows");
+        names << attr::rows << attr::selectedRows;
     if (atspi::valueIsName(role.value) || role.value == atspi::role::progressBar)
-        names << QStringLiteral("AXValue");
+        names << attr::value;
     return success;
 }
 
@@ -619,10 +593,10 @@ ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names,
 }
 
 ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& action) {
-    const Ref ref = refOf(element);
+    const Ref ref = atspi::refOf(this, element);
     if (ref.isNull())
         return errorInvalidElement;
-    if (action != QLatin1String("AXPress"))
+    if (action != ax::action::press)
         return errorActionUnsupported;
     return doAction(ref, {QStringLiteral("Press"), QStringLiteral("click")}, bus_.deadline());
 }
@@ -631,15 +605,15 @@ ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& ac
 // selects its focused row. Only a single row can be selected this way.
 ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString& attribute,
                                            const Value& value) {
-    const Ref table = refOf(element);
+    const Ref table = atspi::refOf(this, element);
     if (table.isNull())
         return errorInvalidElement;
-    if (attribute != QLatin1String("AXSelectedRows"))
+    if (attribute != attr::selectedRows)
         return errorAttributeUnsupported;
     const auto* rows = std::get_if<std::vector<Element>>(&value);
     if (!rows || rows->size() != 1)
         return errorIllegalArgument;
-    const Ref row = refOf(rows->front());
+    const Ref row = atspi::refOf(this, rows->front());
     if (row.isNull() || row.service != table.service)
         return errorIllegalArgument;
     return doAction(row, {QStringLiteral("SetFocus")}, bus_.deadline());

@@ -43,9 +43,6 @@ public:
     // desktop applications are named in the same reverse-domain form).
     static QString applicationName(const QString& bundleID);
 
-    // The object a handle of this platform names; a null reference for any other handle.
-    atspi::Ref refOf(const Element& element) const;
-
 private:
     struct Facts;
     struct Application {
@@ -54,8 +51,6 @@ private:
         QString name; // when asked for
     };
 
-    // Every handle this platform gives is made here.
-    Element elementOf(const atspi::Ref& ref) const;
     std::vector<Application> applications(bool withNames, const QDeadlineTimer& deadline);
     static unsigned needsOfAll(const QStringList& attributes);
     static void appendRequests(const atspi::Ref& ref, unsigned needs,

@@ -1,47 +1,52 @@
 #include "AtSpiRoles.h"
 
+#include "ax/Names.h"
+
 #include <QHash>
 
 namespace ax::atspi {
 
+// The driver's role names, beside the AT-SPI role numbers of the same names in this namespace.
+namespace axRole = ax::role;
+
 QString axRoleOf(uint atspiRole) {
     static const QHash<uint, QString> roles{
-        {role::application, QStringLiteral("AXApplication")},
-        {role::frame, QStringLiteral("AXWindow")},
-        {role::window, QStringLiteral("AXWindow")},
-        {role::dialog, QStringLiteral("AXSheet")},
-        {role::alert, QStringLiteral("AXSheet")},
-        {role::table, QStringLiteral("AXTable")},
-        {role::treeTable, QStringLiteral("AXTable")},
-        {role::tree, QStringLiteral("AXOutline")},
-        {role::tableRow, QStringLiteral("AXRow")},
-        {role::tableCell, QStringLiteral("AXCell")},
-        {role::label, QStringLiteral("AXStaticText")},
-        {role::staticText, QStringLiteral("AXStaticText")},
-        {role::entry, QStringLiteral("AXTextField")},
-        {role::text, QStringLiteral("AXTextField")},
-        {role::pushButton, QStringLiteral("AXButton")},
-        {role::toggleButton, QStringLiteral("AXButton")},
-        {role::comboBox, QStringLiteral("AXPopUpButton")},
-        {role::progressBar, QStringLiteral("AXProgressIndicator")},
-        {role::checkBox, QStringLiteral("AXCheckBox")},
-        {role::radioButton, QStringLiteral("AXRadioButton")},
-        {role::slider, QStringLiteral("AXSlider")},
-        {role::image, QStringLiteral("AXImage")},
-        {role::toolBar, QStringLiteral("AXToolbar")},
-        {role::scrollPane, QStringLiteral("AXScrollArea")},
-        {role::panel, QStringLiteral("AXGroup")},
-        {role::filler, QStringLiteral("AXGroup")},
-        {role::grouping, QStringLiteral("AXGroup")},
-        {role::section, QStringLiteral("AXGroup")},
-        {role::list, QStringLiteral("AXList")},
-        {role::listBox, QStringLiteral("AXList")},
-        {role::menuBar, QStringLiteral("AXMenuBar")},
-        {role::menu, QStringLiteral("AXMenu")},
-        {role::popupMenu, QStringLiteral("AXMenu")},
-        {role::menuItem, QStringLiteral("AXMenuItem")},
+        {role::application, axRole::application},
+        {role::frame, axRole::window},
+        {role::window, axRole::window},
+        {role::dialog, axRole::sheet},
+        {role::alert, axRole::sheet},
+        {role::table, axRole::table},
+        {role::treeTable, axRole::table},
+        {role::tree, axRole::outline},
+        {role::tableRow, axRole::row},
+        {role::tableCell, axRole::cell},
+        {role::label, axRole::staticText},
+        {role::staticText, axRole::staticText},
+        {role::entry, axRole::textField},
+        {role::text, axRole::textField},
+        {role::pushButton, axRole::button},
+        {role::toggleButton, axRole::button},
+        {role::comboBox, axRole::popUpButton},
+        {role::progressBar, axRole::progressIndicator},
+        {role::checkBox, axRole::checkBox},
+        {role::radioButton, axRole::radioButton},
+        {role::slider, axRole::slider},
+        {role::image, axRole::image},
+        {role::toolBar, axRole::toolbar},
+        {role::scrollPane, axRole::scrollArea},
+        {role::panel, axRole::group},
+        {role::filler, axRole::group},
+        {role::grouping, axRole::group},
+        {role::section, axRole::group},
+        {role::list, axRole::list},
+        {role::listBox, axRole::list},
+        {role::menuBar, axRole::menuBar},
+        {role::menu, axRole::menu},
+        {role::popupMenu, axRole::menu},
+        {role::menuItem, axRole::menuItem},
     };
-    return roles.value(atspiRole, QStringLiteral("AXUnknown"));
+    return roles.value(atspiRole, axRole::unknown);
 }
 
 bool isWindowRole(uint atspiRole) {

@@ -48,11 +48,21 @@ inline const QString image = QStringLiteral("AXImage");
 inline const QString button = QStringLiteral("AXButton");
 inline const QString popUpButton = QStringLiteral("AXPopUpButton");
 inline const QString progressIndicator = QStringLiteral("AXProgressIndicator");
+inline const QString checkBox = QStringLiteral("AXCheckBox");
+inline const QString radioButton = QStringLiteral("AXRadioButton");
+inline const QString slider = QStringLiteral("AXSlider");
+inline const QString list = QStringLiteral("AXList");
+inline const QString menu = QStringLiteral("AXMenu");
+inline const QString menuItem = QStringLiteral("AXMenuItem");
+// What a backend answers for an element whose kind it has no name for.
+inline const QString unknown = QStringLiteral("AXUnknown");
 } // namespace role
 
 namespace subrole {
 inline const QString tableRow = QStringLiteral("AXTableRow");
 inline const QString tableHeaderView = QStringLiteral("AXTableHeaderView");
+// A window's close button, spelled as the attribute that points at it.
+inline const QString closeButton = QStringLiteral("AXCloseButton");
 } // namespace subrole
 
 namespace action {

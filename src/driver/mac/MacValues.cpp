@@ -7,13 +7,6 @@
 
 namespace ax::mac {
 
-QString textOf(CFStringRef string) {
-    QString text(qsizetype(CFStringGetLength(string)), Qt::Uninitialized);
-    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return text;
-}
-
 Owned<CFStringRef> stringOf(const QString& text) {
     return Owned<CFStringRef>(CFStringCreateWithCharacters(
         kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.utf16()), CFIndex(text.size())));

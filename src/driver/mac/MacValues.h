@@ -2,13 +2,14 @@
 
 #include "Owned.h"
 #include "ax/Value.h"
+#include "mac/CFText.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 
 // Conversions between Core Foundation values and the port's values.
 namespace ax::mac {
 
-QString textOf(CFStringRef string);
+using pelorin::cf::textOf;
 Owned<CFStringRef> stringOf(const QString& text);
 Owned<CFArrayRef> stringsOf(const QStringList& texts);
 

@@ -1,5 +1,6 @@
 #include "CFExtensionFlag.h"
 
+#include "CFText.h"
 #include "Error.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -8,22 +9,15 @@ namespace pelorin {
 
 namespace {
 
-QString textOf(CFStringRef string) {
-    std::u16string text(std::size_t(CFStringGetLength(string)), u'\0');
-    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return QString::fromStdU16String(text);
-}
-
 // The error's domain, code and description; the error is released (Create rule of the call
 // that gave it).
 [[noreturn]] void throwAndRelease(CFErrorRef error, const QString& path) {
     if (!error)
         throw DomainError(filesDomain, 2, QStringLiteral("拡張子を隠す設定を確認できません。"));
     const int code = int(CFErrorGetCode(error));
-    const QString domain = textOf(CFErrorGetDomain(error));
+    const QString domain = cf::textOf(CFErrorGetDomain(error));
     const CFStringRef description = CFErrorCopyDescription(error);
-    const QString text = description ? textOf(description) : path;
+    const QString text = description ? cf::textOf(description) : path;
     if (description)
         CFRelease(description);
     CFRelease(error);

@@ -1,19 +1,10 @@
+#include "CollectionCallBacks.h"
 #include "Object.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <vector>
 
 namespace {
-
-const void* retainValue(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void releaseValue(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
-Boolean equalValues(const void* a, const void* b) {
-    return CFEqual(a, b);
-}
 
 // Holds its values as its callbacks say: with kCFTypeArrayCallBacks it owns a reference to each
 // from creation until it is freed.
@@ -59,7 +50,8 @@ const Array& arrayOf(CFArrayRef ref, const char* call) {
 
 extern "C" {
 
-const CFArrayCallBacks kCFTypeArrayCallBacks = {0, retainValue, releaseValue, nullptr, equalValues};
+const CFArrayCallBacks kCFTypeArrayCallBacks = {0, standin::retainValue, standin::releaseValue,
+                                                nullptr, standin::equalValues};
 
 CFTypeID CFArrayGetTypeID(void) {
     static const CFTypeID id = standin::registerType("CFArray");

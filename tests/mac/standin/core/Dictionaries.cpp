@@ -1,3 +1,4 @@
+#include "CollectionCallBacks.h"
 #include "Object.h"
 
 #include <CoreFoundation/CFDictionary.h>
@@ -5,19 +6,6 @@
 #include <vector>
 
 namespace {
-
-const void* retainValue(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void releaseValue(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
-Boolean equalValues(const void* a, const void* b) {
-    return CFEqual(a, b);
-}
-CFHashCode hashValue(const void* value) {
-    return CFHash(value);
-}
 
 // A small immutable dictionary: pairs in creation order, looked up by the key callbacks.
 class Dictionary final : public standin::Object {
@@ -67,10 +55,11 @@ const Dictionary& dictionaryOf(CFDictionaryRef ref, const char* call) {
 
 extern "C" {
 
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0,       retainValue, releaseValue,
-                                                                nullptr, equalValues, hashValue};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainValue, releaseValue,
-                                                                    nullptr, equalValues};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
+    0,       standin::retainValue, standin::releaseValue,
+    nullptr, standin::equalValues, standin::hashValue};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {
+    0, standin::retainValue, standin::releaseValue, nullptr, standin::equalValues};
 
 CFTypeID CFDictionaryGetTypeID(void) {
     static const CFTypeID id = standin::registerType("CFDictionary");

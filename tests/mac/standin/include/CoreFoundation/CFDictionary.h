@@ -12,22 +12,24 @@ typedef CFStringRef (*CFDictionaryCopyDescriptionCallBack)(const void* value);
 typedef Boolean (*CFDictionaryEqualCallBack)(const void* value1, const void* value2);
 typedef CFHashCode (*CFDictionaryHashCallBack)(const void* value);
 
-typedef struct {
-    CFIndex version;
-    CFDictionaryRetainCallBack retain;
-    CFDictionaryReleaseCallBack release;
-    CFDictionaryCopyDescriptionCallBack copyDescription;
+// The fields the key and value callbacks share, in this order; the key callbacks end with a hash.
+#define STANDIN_CF_DICTIONARY_CALLBACKS                                                            \
+    CFIndex version;                                                                               \
+    CFDictionaryRetainCallBack retain;                                                             \
+    CFDictionaryReleaseCallBack release;                                                           \
+    CFDictionaryCopyDescriptionCallBack copyDescription;                                           \
     CFDictionaryEqualCallBack equal;
+
+typedef struct {
+    STANDIN_CF_DICTIONARY_CALLBACKS
     CFDictionaryHashCallBack hash;
 } CFDictionaryKeyCallBacks;
 
 typedef struct {
-    CFIndex version;
-    CFDictionaryRetainCallBack retain;
-    CFDictionaryReleaseCallBack release;
-    CFDictionaryCopyDescriptionCallBack copyDescription;
-    CFDictionaryEqualCallBack equal;
+    STANDIN_CF_DICTIONARY_CALLBACKS
 } CFDictionaryValueCallBacks;
+
+#undef STANDIN_CF_DICTIONARY_CALLBACKS
 
 extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
 extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
