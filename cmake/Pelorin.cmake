@@ -11,31 +11,18 @@ function(pelorin_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 
-# pelorin_add_library(name DIR dir [EXCLUDE regex] LIBS ...): a static library of every .cpp
-# below `dir` (but those matching EXCLUDE), its headers reachable by plain name from the folder.
+# pelorin_add_library(name SOURCES ... LIBS ...): a static library of the listed sources (an
+# interface library when none is a .cpp), its headers reachable by plain name from its folder.
 function(pelorin_add_library name)
-    cmake_parse_arguments(arg "" "DIR;EXCLUDE" "LIBS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp ${arg_DIR}/*.h)
-    if(arg_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
-    endif()
-    if(sources MATCHES "\\.cpp")
-        add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${arg_DIR})
+    cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+    if(arg_SOURCES MATCHES "\\.cpp")
+        add_library(${name} STATIC ${arg_SOURCES})
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${arg_LIBS})
     else()
-        add_library(${name} INTERFACE ${sources})
-        target_include_directories(${name} INTERFACE ${arg_DIR})
+        add_library(${name} INTERFACE ${arg_SOURCES})
+        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${arg_LIBS})
-    endif()
-endfunction()
-
-# pelorin_add_tests(name DIR dir LIBS ...): one test binary of every .cpp in `dir`, if any.
-function(pelorin_add_tests name)
-    cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp ${arg_DIR}/*.h)
-    if(sources MATCHES "\\.cpp")
-        pelorin_add_test(${name} SOURCES ${sources} LIBS ${arg_LIBS})
     endif()
 endfunction()
 
