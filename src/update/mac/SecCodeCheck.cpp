@@ -3,6 +3,7 @@
 // interface. Every Create/Copy result is released exactly once.
 #include "CodeCheck.h"
 #include "FeedErrors.h"
+#include "mac/CFText.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <Security/Security.h>
@@ -36,18 +37,11 @@ CFStringRef newString(const QString& text) {
         kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.utf16()), text.size());
 }
 
-QString textOf(CFStringRef string) {
-    std::u16string text(std::size_t(CFStringGetLength(string)), u'\0');
-    CFStringGetCharacters(string, CFRangeMake(0, CFIndex(text.size())),
-                          reinterpret_cast<UniChar*>(text.data()));
-    return QString::fromStdU16String(text);
-}
-
 // The system's description of `status`, with the code.
 QString reason(OSStatus status) {
     const Owned<CFStringRef> text(SecCopyErrorMessageString(status, nullptr));
     const QString number = QString::number(status);
-    return text.get() ? textOf(text.get()) + " (" + number + ")" : number;
+    return text.get() ? cf::textOf(text.get()) + " (" + number + ")" : number;
 }
 
 [[noreturn]] void fail(const QString& why) {
