@@ -35,21 +35,34 @@ QMap<QByteArray, Declared> ownProperties(const QMetaObject& meta) {
 }
 
 // What QML can call: the public invokable methods and slots that `meta` declares itself.
-QSet<QByteArray> ownOperations(const QMetaObject& meta) {
-    QSet<QByteArray> found;
+QMap<QByteArray, bool> ownOperations(const QMetaObject& meta) {
+    QMap<QByteArray, bool> found;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod m = meta.method(i);
         if (m.access() == QMetaMethod::Public &&
             (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot))
-            found.insert(m.methodSignature());
+            found.insert(m.methodSignature(), true);
     }
     return found;
 }
 
+template <class Key, class Value>
+void expectSameKeys(const QMap<Key, Value>& fake, const QMap<Key, Value>& real) {
+    for (auto it = real.begin(); it != real.end(); ++it) {
+        if (!fake.contains(it.key()))
+            ADD_FAILURE() << "the fake lacks " << it.key().constData();
+        else
+            EXPECT_EQ(fake.value(it.key()), it.value()) << it.key().constData();
+    }
+    for (auto it = fake.begin(); it != fake.end(); ++it)
+        if (!real.contains(it.key()))
+            ADD_FAILURE() << "the fake has " << it.key().constData() << ", the real type has not";
+}
+
 void expectSameFace(const QMetaObject& fake, const QMetaObject& real) {
     ASSERT_EQ(fake.superClass(), &real) << "the fake must be the real type underneath";
-    EXPECT_EQ(ownProperties(fake), ownProperties(real));
-    EXPECT_EQ(ownOperations(fake), ownOperations(real));
+    expectSameKeys(ownProperties(fake), ownProperties(real));
+    expectSameKeys(ownOperations(fake), ownOperations(real));
 }
 
 TEST(FakeConformance, FakeQueueHasTheModelsPropertiesAndOperations) {
