@@ -29,13 +29,21 @@ PelorinApp::~PelorinApp() {
 
 QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    // Qt 6.4 crashes when asked to create from a component that failed to load.
+    if (component.isError()) {
+        qCritical().noquote() << component.errorString();
+        return nullptr;
+    }
     QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("shell"), QVariant::fromValue(this)}});
+        {{QStringLiteral("queue"), QVariant::fromValue(queue())},
+         {QStringLiteral("updater"), QVariant::fromValue(updater())},
+         {QStringLiteral("items"), QVariant::fromValue(items())}});
     if (!made) {
         qCritical().noquote() << component.errorString();
         return nullptr;
     }
     window_ = qobject_cast<QQuickWindow*>(made);
+    connect(window_, SIGNAL(aboutRequested()), this, SLOT(about()));
     applyPalette(*window_);
     // The start-up task belongs to the content being shown, so it runs on every showing; it
     // is queued as a task of its own on the main thread, after the showing itself.

@@ -37,7 +37,10 @@ public:
     // The start-up task, run each time the window's content is shown: start the updater
     // with the model, then give the model its (non-owning) link to the updater.
     Q_INVOKABLE void contentShown();
-    Q_INVOKABLE void about();
+
+public slots:
+    // The About box; the window's About command asks for it.
+    void about();
 
 private:
     std::unique_ptr<QueueModel> model_;

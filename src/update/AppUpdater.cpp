@@ -68,19 +68,13 @@ void AppUpdater::setAutomaticallyChecks(bool value) {
 }
 
 void AppUpdater::check() {
-    if (!canCheck_ || modelRunning() || modelLoading())
+    if (!canCheck_ || busy())
         return;
     controller().checkForUpdates();
 }
 
-bool AppUpdater::modelRunning() const {
-    return model_ && model_->running();
-}
-bool AppUpdater::modelLoading() const {
-    return model_ && model_->loading();
-}
 bool AppUpdater::busy() const {
-    return modelRunning() || modelLoading();
+    return model_ && (model_->running() || model_->loading());
 }
 
 std::optional<DomainError> AppUpdater::mayPerformUpdateCheck(update::CheckKind) {

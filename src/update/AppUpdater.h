@@ -67,14 +67,9 @@ signals:
     void automaticallyChecksChanged();
     void configurationErrorChanged();
 
-protected:
-    // The model's state as the busy rule reads it (false without a model). Virtual only so
-    // that a test can fake a run without driving one.
-    virtual bool modelRunning() const;
-    virtual bool modelLoading() const;
-
 private:
     update::UpdateController& controller();
+    // The model is running or loading (never without a model).
     bool busy() const;
     void setCanCheck(bool value);
     void setInstalling(bool value);

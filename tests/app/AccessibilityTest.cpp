@@ -107,7 +107,7 @@ TEST_F(Accessibility, NamesCarryWhatTheEyeSees) {
     EXPECT_EQ(name("searchField"), "タイトルで検索");
     EXPECT_EQ(role(item("progressBar")), QAccessible::ProgressBar);
     EXPECT_EQ(name("progressBar"), "進捗：50%");
-    queue.set("progress", 0.999);
+    queue.set(&FakeQueue::progress, 0.999);
     EXPECT_EQ(name("progressBar"), "進捗：99%");
 
     const struct {
@@ -118,7 +118,7 @@ TEST_F(Accessibility, NamesCarryWhatTheEyeSees) {
         {3, {"① 一覧を読み込む：完了", "② 項目を選ぶ：完了", "③ ダウンロード：進行中"}},
     };
     for (const auto& s : steps) {
-        queue.set("step", s.step);
+        queue.set(&FakeQueue::step, s.step);
         for (int n = 1; n <= 3; ++n) {
             const QString card = QStringLiteral("flowStep%1").arg(n);
             EXPECT_EQ(role(item(card)), QAccessible::StaticText);
@@ -213,7 +213,7 @@ TEST_F(Accessibility, ARowsBoxCarriesItsTitleDateKindAndStatus) {
     EXPECT_TRUE(queue.calls.isEmpty());
 
     queue.films[0].status = status::finished;
-    queue.set("running", false);
+    queue.set(&FakeQueue::running, false);
     items->refresh();
     settle();
     a = accessible(inRow("a", "check"));

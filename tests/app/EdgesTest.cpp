@@ -79,13 +79,13 @@ TEST_F(Edges, NothingLeavesTheWindowAtTheMinimumSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         queue.films[0].title = c.title;
-        queue.set("team", c.team);
-        queue.set("activeTitle", c.title);
-        queue.set("running", c.running);
-        queue.set("message", c.title + QStringLiteral("を取得しています。"));
-        updater.set("configurationError",
+        queue.set(&FakeQueue::team, c.team);
+        queue.set(&FakeQueue::activeTitle, c.title);
+        queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::message, c.title + QStringLiteral("を取得しています。"));
+        updater.set(&FakeUpdater::configurationError,
                     c.configurationError ? "更新の初期化に失敗しました：x" : "");
-        updater.set("hasConfigurationError", c.configurationError);
+        updater.set(&FakeUpdater::hasConfigurationError, c.configurationError);
         items->refresh();
         settle();
         QStringList outside;
@@ -107,10 +107,10 @@ TEST_F(Edges, TheListKeepsTwoRowsAtTheMinimumSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "running " << c.running << ", error " << c.configurationError);
-        queue.set("running", c.running);
-        updater.set("configurationError",
+        queue.set(&FakeQueue::running, c.running);
+        updater.set(&FakeUpdater::configurationError,
                     c.configurationError ? "更新の初期化に失敗しました：x" : "");
-        updater.set("hasConfigurationError", c.configurationError);
+        updater.set(&FakeUpdater::hasConfigurationError, c.configurationError);
         settle();
         QQuickItem* list = item("itemList");
         QQuickItem* first = row("0");

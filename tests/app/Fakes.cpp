@@ -16,11 +16,6 @@ FilmList FakeQueue::visible() const {
     return shown;
 }
 
-void FakeQueue::set(const char* name, const QVariant& value) {
-    setProperty(name, value);
-    emit changed();
-}
-
 void FakeQueue::setFilms(FilmList list) {
     films = std::move(list);
     emit changed();
@@ -39,11 +34,6 @@ void FakeQueue::select(const QString& id, bool selected) {
 
 void FakeQueue::selectVisible(bool selected) {
     calls << QStringLiteral("selectVisible %1").arg(selected ? "true" : "false");
-}
-
-void FakeUpdater::set(const char* name, const QVariant& value) {
-    setProperty(name, value);
-    emit changed();
 }
 
 } // namespace pelorin::testing

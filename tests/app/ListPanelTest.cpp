@@ -42,11 +42,11 @@ TEST_F(ListPanel, ChecksAreDisabledBeforeALoadAndDuringARun) {
     EXPECT_TRUE(checked("b")) << "a restored tick is shown";
     EXPECT_FALSE(checkEnabled("a"));
 
-    queue.set("loaded", true);
+    queue.set(&FakeQueue::loaded, true);
     EXPECT_EQ(text("listCaption"), "② 保存する項目を選択 / アップロード日時");
     EXPECT_TRUE(checkEnabled("a"));
 
-    queue.set("running", true);
+    queue.set(&FakeQueue::running, true);
     EXPECT_FALSE(checkEnabled("a"));
     EXPECT_FALSE(enabled("selectVisibleButton"));
     EXPECT_FALSE(enabled("clearButton"));
@@ -133,7 +133,7 @@ TEST_F(ListPanel, EmptyStatesAndTheSearchField) {
     EXPECT_EQ(text("emptyHint"), "検索条件を変更してください。");
 
     // A change of the model's search shows in the field.
-    queue.set("query", "");
+    queue.set(&FakeQueue::query, "");
     settle();
     EXPECT_EQ(text("searchField"), "");
     EXPECT_FALSE(visible("emptyState"));

@@ -44,8 +44,8 @@ TEST_F(Looks, ADisabledUpdateButtonDrawsItsLabelDimmed) {
     EXPECT_GT(enabledLabel, 200) << "an enabled label is drawn in the text colour";
     for (const auto& c : disabledCases) {
         SCOPED_TRACE(::testing::Message() << c.canCheck << c.running);
-        updater.set("canCheck", c.canCheck);
-        queue.set("running", c.running);
+        updater.set(&FakeUpdater::canCheck, c.canCheck);
+        queue.set(&FakeQueue::running, c.running);
         settle();
         ASSERT_FALSE(button->isEnabled());
         EXPECT_LT(lightest(grab(button)), enabledLabel * 0.7);

@@ -27,7 +27,7 @@ TEST_F(MainView, FlowStepsFollowTheQueuesStep) {
     };
     show();
     for (const auto& c : cases) {
-        queue.set("step", c.step);
+        queue.set(&FakeQueue::step, c.step);
         for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(::testing::Message() << "step " << c.step << ", card " << n);
             QQuickItem* card = item(QStringLiteral("flowStep%1").arg(n));
@@ -61,17 +61,17 @@ TEST_F(MainView, LoadButtonLabelAndEnabledState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label.toStdString() + (c.running ? " running" : "") +
                      (c.installing ? " installing" : ""));
-        queue.set("running", c.running);
-        queue.set("loading", c.loading);
-        updater.set("installing", c.installing);
+        queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::loading, c.loading);
+        updater.set(&FakeUpdater::installing, c.installing);
         EXPECT_EQ(text("loadButton"), c.label);
         EXPECT_EQ(enabled("loadButton"), c.enabled);
         EXPECT_TRUE(enabled("allowButton"));
     }
     QMetaObject::invokeMethod(item("allowButton"), "clicked");
-    queue.set("loading", false);
-    queue.set("running", false);
-    updater.set("installing", false);
+    queue.set(&FakeQueue::loading, false);
+    queue.set(&FakeQueue::running, false);
+    updater.set(&FakeUpdater::installing, false);
     QMetaObject::invokeMethod(item("loadButton"), "clicked");
     EXPECT_EQ(queue.calls, QStringList({"allow", "load"}));
 }
@@ -85,7 +85,7 @@ TEST_F(MainView, BeforeAnyLoadShowsTheUnconnectedLibrary) {
     EXPECT_EQ(text("guidanceText"), queue.guidance);
     EXPECT_EQ(item("guidanceIcon")->property("name").toString(), "arrow-turn-down-right");
 
-    queue.set("running", true);
+    queue.set(&FakeQueue::running, true);
     EXPECT_EQ(item("guidanceIcon")->property("name").toString(), "arrow-down-circle");
 }
 
@@ -93,9 +93,9 @@ TEST_F(MainView, NoteLineShowsTheWarningInsteadOfTheFixedText) {
     show();
     const QString fixed = "映像・プレイリストを、Sportscodeに表示される順番で処理します。";
     EXPECT_EQ(text("noteLine"), fixed);
-    queue.set("warning", "同じIDの項目が2件あります。");
+    queue.set(&FakeQueue::warning, "同じIDの項目が2件あります。");
     EXPECT_EQ(text("noteLine"), "同じIDの項目が2件あります。");
-    queue.set("warning", "");
+    queue.set(&FakeQueue::warning, "");
     EXPECT_EQ(text("noteLine"), fixed);
 }
 
@@ -105,8 +105,8 @@ TEST_F(MainView, ConfigurationErrorLineOnlyWhileThereIsOne) {
     items->refresh();
     show();
     EXPECT_FALSE(visible("configError"));
-    updater.set("configurationError", "更新の初期化に失敗しました：鍵がありません");
-    updater.set("hasConfigurationError", true);
+    updater.set(&FakeUpdater::configurationError, "更新の初期化に失敗しました：鍵がありません");
+    updater.set(&FakeUpdater::hasConfigurationError, true);
     EXPECT_TRUE(visible("configError"));
     EXPECT_EQ(text("configError"), "更新の初期化に失敗しました：鍵がありません");
     EXPECT_EQ(item("configError")->property("color").value<QColor>().rgb(), Brand::orange.rgb());
@@ -120,7 +120,8 @@ TEST_F(MainView, SaveFailureLineOnlyWhileThereIsOneAndBesideTheMessage) {
     queue.message = "選択した項目のダウンロードが完了しました。";
     show();
     EXPECT_FALSE(visible("saveError"));
-    queue.set("saveError", "一覧を保存できませんでした：/data/queue.json：No space left on device");
+    queue.set(&FakeQueue::saveError,
+              "一覧を保存できませんでした：/data/queue.json：No space left on device");
     EXPECT_TRUE(visible("saveError"));
     EXPECT_EQ(text("saveError"),
               "一覧を保存できませんでした：/data/queue.json：No space left on device");
@@ -129,7 +130,7 @@ TEST_F(MainView, SaveFailureLineOnlyWhileThereIsOneAndBesideTheMessage) {
     settle();
     const auto top = [&](const char* name) { return item(name)->mapToScene({0, 0}).y(); };
     EXPECT_GT(top("saveError"), top("updateCheckButton"));
-    queue.set("saveError", "");
+    queue.set(&FakeQueue::saveError, "");
     EXPECT_FALSE(visible("saveError"));
 }
 
@@ -140,8 +141,8 @@ TEST_F(MainView, ConfigurationErrorFoundWhileTheWindowOpensTakesItsPlace) {
     window->hide();
     QObject::connect(window.get(), &QWindow::visibleChanged, &updater, [this](bool shown) {
         if (shown) {
-            updater.set("configurationError", "更新の初期化に失敗しました：x");
-            updater.set("hasConfigurationError", true);
+            updater.set(&FakeUpdater::configurationError, "更新の初期化に失敗しました：x");
+            updater.set(&FakeUpdater::hasConfigurationError, true);
         }
     });
     window->show();

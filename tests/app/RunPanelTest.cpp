@@ -13,11 +13,11 @@ TEST_F(RunPanel, StartButtonCountsTicksAndNeedsALoadedListAndNoStartUnderWay) {
     EXPECT_EQ(text("startButton"), "③ ダウンロード開始（2件）");
     EXPECT_FALSE(enabled("startButton")) << "restored ticks cannot run before a load";
 
-    queue.set("loaded", true);
+    queue.set(&FakeQueue::loaded, true);
     EXPECT_TRUE(enabled("startButton"));
-    queue.set("starting", true);
+    queue.set(&FakeQueue::starting, true);
     EXPECT_FALSE(enabled("startButton")) << "a second press while start's checks are out";
-    queue.set("starting", false);
+    queue.set(&FakeQueue::starting, false);
     EXPECT_TRUE(enabled("startButton"));
     QMetaObject::invokeMethod(item("startButton"), "clicked");
     EXPECT_EQ(queue.calls, QStringList{"start"});
@@ -43,8 +43,8 @@ TEST_F(RunPanel, ButtonsAndProgressFollowTheRun) {
     show();
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.running << c.stopAfterCurrent);
-        queue.set("running", c.running);
-        queue.set("stopAfterCurrent", c.stopAfterCurrent);
+        queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::stopAfterCurrent, c.stopAfterCurrent);
         EXPECT_EQ(visible("progressLine"), c.progressShown);
         EXPECT_EQ(visible("progressBar"), c.progressShown);
         EXPECT_EQ(visible("startButton"), c.startShown);
@@ -82,7 +82,7 @@ TEST_F(RunPanel, PercentageTruncatesTowardZero) {
     show();
     EXPECT_EQ(text("activeTitle"), "第3節 ハイライト");
     for (const auto& c : cases) {
-        queue.set("progress", c.progress);
+        queue.set(&FakeQueue::progress, c.progress);
         EXPECT_EQ(text("percentage"), c.shown) << c.progress;
         EXPECT_DOUBLE_EQ(item("progressBar")->property("value").toDouble(), c.progress);
     }
@@ -92,7 +92,7 @@ TEST_F(RunPanel, MessageLineShowsTheModelsText) {
     queue.message = "SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。";
     show();
     EXPECT_EQ(text("messageText"), queue.message);
-    queue.set("message", "12件を読み込みました。");
+    queue.set(&FakeQueue::message, "12件を読み込みました。");
     EXPECT_EQ(text("messageText"), "12件を読み込みました。");
 }
 
@@ -114,19 +114,19 @@ TEST_F(RunPanel, UpdateControlsInTheFooter) {
     show();
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.canCheck << c.running << c.loading);
-        updater.set("canCheck", c.canCheck);
-        queue.set("running", c.running);
-        queue.set("loading", c.loading);
+        updater.set(&FakeUpdater::canCheck, c.canCheck);
+        queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::loading, c.loading);
         EXPECT_EQ(enabled("updateCheckButton"), c.enabled);
     }
-    queue.set("running", false);
-    queue.set("loading", false);
+    queue.set(&FakeQueue::running, false);
+    queue.set(&FakeQueue::loading, false);
     QMetaObject::invokeMethod(item("updateCheckButton"), "clicked");
     EXPECT_EQ(updater.checks, 1);
 
     // The check box follows the setting both ways.
     QQuickItem* box = item("autoCheckBox");
-    updater.set("automaticallyChecks", true);
+    updater.set(&FakeUpdater::automaticallyChecks, true);
     EXPECT_TRUE(box->property("checked").toBool());
     QMetaObject::invokeMethod(box, "toggle");
     QMetaObject::invokeMethod(box, "toggled");
@@ -140,9 +140,9 @@ TEST_F(RunPanel, DocumentClosingBoxInTheFooter) {
     QQuickItem* closing = item("closeDocumentsBox");
     ASSERT_NE(closing, nullptr);
     EXPECT_EQ(closing->property("text").toString(), u"保存後に書類ウインドウを閉じる"_qs);
-    queue.set("closesDocuments", true);
+    queue.set(&FakeQueue::closesDocuments, true);
     EXPECT_TRUE(closing->property("checked").toBool());
-    queue.set("running", true);
+    queue.set(&FakeQueue::running, true);
     QMetaObject::invokeMethod(closing, "toggle");
     QMetaObject::invokeMethod(closing, "toggled");
     EXPECT_FALSE(queue.closesDocuments);

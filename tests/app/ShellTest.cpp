@@ -121,33 +121,19 @@ TEST(Shell, AFailedUpdaterStartShowsItsLineBelowTheFooter) {
     EXPECT_GT(line->mapToScene({0, 0}).y(), button->mapToScene({0, 0}).y());
 }
 
-// Stands in for the shell, so that the window can be shown over the fakes.
-class FakeShell : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* queue MEMBER queue CONSTANT)
-    Q_PROPERTY(QObject* updater MEMBER updater CONSTANT)
-    Q_PROPERTY(QObject* items MEMBER items CONSTANT)
-public:
-    QObject* queue = nullptr;
-    QObject* updater = nullptr;
-    QObject* items = nullptr;
-    Q_INVOKABLE void about() {}
-};
-
 TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
-    FakeQueue queue;
-    FakeUpdater updater;
+    FakeGround ground;
+    FakeQueue queue(ground);
+    FakeUpdater updater(ground);
     VisibleFilmsModel items([&] { return queue.visible(); });
-    FakeShell shell;
-    shell.queue = &queue;
-    shell.updater = &updater;
-    shell.items = &items;
 
     QQmlEngine engine;
     prepareEngine(engine);
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
     std::unique_ptr<QObject> window(component.createWithInitialProperties(
-        {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&shell)}}));
+        {{QStringLiteral("queue"), QVariant::fromValue<QueueModel*>(&queue)},
+         {QStringLiteral("updater"), QVariant::fromValue<AppUpdater*>(&updater)},
+         {QStringLiteral("items"), QVariant::fromValue(&items)}}));
     ASSERT_NE(window, nullptr) << component.errorString().toStdString();
     applyPalette(*static_cast<QQuickWindow*>(window.get()));
     static_cast<QQuickWindow*>(window.get())->show();
@@ -168,9 +154,9 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.canCheck << c.running << c.loading);
-        updater.set("canCheck", c.canCheck);
-        queue.set("running", c.running);
-        queue.set("loading", c.loading);
+        updater.set(&FakeUpdater::canCheck, c.canCheck);
+        queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::loading, c.loading);
         EXPECT_EQ(command->property("enabled").toBool(), c.enabled);
         // A disabled command draws its label dimmed, in the palette's disabled text colour.
         auto* label = command->property("contentItem").value<QObject*>();
@@ -186,5 +172,3 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
 
 } // namespace
 } // namespace pelorin::testing
-
-#include "ShellTest.moc"

@@ -22,10 +22,11 @@ void ViewFixture::TearDown() {
 
 void ViewFixture::show() {
     QQmlComponent component(engine.get(), QUrl(QString::fromLatin1(mainViewUrl)));
+    ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
     QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("queue"), QVariant::fromValue<QObject*>(&queue)},
-         {QStringLiteral("updater"), QVariant::fromValue<QObject*>(&updater)},
-         {QStringLiteral("items"), QVariant::fromValue<QObject*>(items.get())}});
+        {{QStringLiteral("queue"), QVariant::fromValue<QueueModel*>(&queue)},
+         {QStringLiteral("updater"), QVariant::fromValue<AppUpdater*>(&updater)},
+         {QStringLiteral("items"), QVariant::fromValue(items.get())}});
     ASSERT_NE(made, nullptr) << component.errorString().toStdString();
     view = qobject_cast<QQuickItem*>(made);
     window = std::make_unique<QQuickWindow>();

@@ -36,8 +36,9 @@ protected:
     QQuickItem* row(const QString& id) const;
     QQuickItem* inRow(const QString& id, const QString& objectName) const;
 
-    FakeQueue queue;
-    FakeUpdater updater;
+    FakeGround ground;
+    FakeQueue queue{ground};
+    FakeUpdater updater{ground};
     std::unique_ptr<VisibleFilmsModel> items;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;

@@ -13,7 +13,7 @@ using update::CheckKind;
 class AppUpdaterTest : public ModelFixture {
 protected:
     AppUpdaterTest() {
-        updater = std::make_unique<TestUpdater>(prompts, [this](update::UpdaterDelegate&) {
+        updater = std::make_unique<AppUpdater>(prompts, [this](update::UpdaterDelegate&) {
             ++controllersMade;
             auto made = std::make_unique<FakeFramework>();
             made->startError = startError;
@@ -35,7 +35,7 @@ protected:
     std::optional<DomainError> startError;
     int controllersMade = 0;
     FakeFramework* framework = nullptr;
-    std::unique_ptr<TestUpdater> updater;
+    std::unique_ptr<AppUpdater> updater;
 };
 
 TEST_F(AppUpdaterTest, BeforeStartNothingReachesTheFramework) {
@@ -145,11 +145,12 @@ TEST_F(AppUpdaterTest, CheckNeedsCanCheckAndAnIdleModel) {
 
     framework->changeCanCheck(true);
     deliver();
-    updater->fakeRunning = true;
+    startRunning();
+    updater->start(running.get());
     updater->check();
     EXPECT_EQ(framework->checks, 1);
 
-    updater->fakeRunning = false;
+    updater->start(model.get());
     startLoading();
     updater->check();
     EXPECT_EQ(framework->checks, 1);
@@ -162,7 +163,8 @@ TEST_F(AppUpdaterTest, PermissionHookRefusesWhileBusyWhateverTheKind) {
     for (CheckKind kind : {CheckKind::UserInitiated, CheckKind::Scheduled})
         EXPECT_FALSE(updater->mayPerformUpdateCheck(kind));
 
-    updater->fakeRunning = true;
+    startRunning();
+    updater->start(running.get());
     for (CheckKind kind : {CheckKind::UserInitiated, CheckKind::Scheduled}) {
         const auto refusal = updater->mayPerformUpdateCheck(kind);
         ASSERT_TRUE(refusal);
@@ -171,7 +173,8 @@ TEST_F(AppUpdaterTest, PermissionHookRefusesWhileBusyWhateverTheKind) {
         EXPECT_EQ(refusal->description(),
                   "ダウンロードと一覧の読み込みが終わってから更新を確認してください。");
     }
-    updater->fakeRunning = false;
+    updater->start(model.get());
+    EXPECT_FALSE(updater->mayPerformUpdateCheck(CheckKind::Scheduled));
     startLoading();
     EXPECT_TRUE(updater->mayPerformUpdateCheck(CheckKind::Scheduled));
 }

@@ -80,7 +80,7 @@ TEST_F(BundleUpdateTest, FailedCodeCheckOrAlteredArchiveLeavesTheOldBundle) {
 
 TEST_F(BundleUpdateTest, BundleWaitingForQuitIsCheckedAgainAndInstalledThen) {
     publish({{"0.3.0", releaseArchive("program 0.3.0")}});
-    prompts.whileOffered([this] { updater->fakeRunning = true; });
+    prompts.whileOffered([this] { model->load(); }); // busy when the relaunch is asked
     startUpdater();
     updater->check();
     ASSERT_EQ(besideBundle().size(), 1) << "the archive waits next to the bundle";

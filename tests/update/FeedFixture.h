@@ -127,7 +127,7 @@ protected:
     // The updater as the program makes it, started with the model.
     void startUpdater() {
         updater.reset();
-        updater = std::make_unique<TestUpdater>(prompts, [this](update::UpdaterDelegate& d) {
+        updater = std::make_unique<AppUpdater>(prompts, [this](update::UpdaterDelegate& d) {
             auto controller = std::make_unique<update::FeedController>(settings, d, prompts);
             feed = &controller->feedUpdater();
             return controller;
@@ -198,7 +198,7 @@ protected:
     update::HeadlessPrompts prompts{update::HeadlessPrompts::Choice::Install};
     QStringList relaunched;
     bool relaunchWorks = true;
-    std::unique_ptr<TestUpdater> updater;
+    std::unique_ptr<AppUpdater> updater;
     update::FeedUpdater* feed = nullptr;
 };
 

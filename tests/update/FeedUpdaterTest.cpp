@@ -182,14 +182,15 @@ TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQui
 
 TEST_F(FeedUpdaterTest, NewerUpdateReplacesOneWaitingForQuit) {
     publish({{"0.3.0", "program 0.3.0"}});
-    prompts.whileOffered([this] { updater->fakeRunning = true; });
+    // A load begins while the offer is shown: the update waits for the program to quit.
+    prompts.whileOffered([this] { model->load(); });
     startUpdater();
     updater->check();
     ASSERT_EQ(stagedFiles().size(), 1);
 
-    updater->fakeRunning = false;
     prompts.whileOffered({});
-    QCoreApplication::processEvents();
+    tree.release();
+    ASSERT_TRUE(waitUntil(QStringLiteral("the load to end"), [&] { return !model->loading(); }));
     publish({{"0.4.0", "program 0.4.0"}});
     updater->check();
 
@@ -218,10 +219,13 @@ TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
         {"removed", [](const QString& s) { QFile::remove(s); }},
     };
     publish({{"0.3.0", "program 0.3.0"}});
+    // Each updater starts with the idle model and is handed one whose run is under way while
+    // its offer is shown.
+    startRunning();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
-        prompts.whileOffered([this] { updater->fakeRunning = true; });
+        prompts.whileOffered([this] { updater->start(running.get()); });
         startUpdater();
         updater->check();
         ASSERT_EQ(stagedFiles().size(), 1);

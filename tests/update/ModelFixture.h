@@ -3,6 +3,7 @@
 #include "AppUpdater.h"
 #include "EventWait.h"
 #include "QueueModel.h"
+#include "Sportscode.h"
 #include "ax/MemoryTree.h"
 
 #include <QCoreApplication>
@@ -34,21 +35,16 @@ private:
     bool open_ = false;
 };
 
-// The updater with a run that can be faked: a real run needs a whole simulated application,
-// and the busy rule only reads the flag.
-class TestUpdater final : public AppUpdater {
-public:
-    using AppUpdater::AppUpdater;
-    bool fakeRunning = false;
-
-protected:
-    bool modelRunning() const override { return fakeRunning || AppUpdater::modelRunning(); }
-};
-
-// A real queue model in its own folder, whose load can be held open.
+// A real queue model in its own folder, whose load can be held open; and another, over the
+// simulated application, whose run stays under way.
 class ModelFixture : public ::testing::Test {
 protected:
     ~ModelFixture() override {
+        if (running) {
+            running->stop();
+            EXPECT_TRUE(waitUntil(QStringLiteral("the run's driver calls to come back"),
+                                  [&] { return running->pendingDriverCalls() == 0; }));
+        }
         if (model) {
             tree.release();
             EXPECT_TRUE(waitUntil(QStringLiteral("the held load to end"),
@@ -64,6 +60,25 @@ protected:
         model->load();
         ASSERT_TRUE(model->loading());
     }
+    // A run of one item: its transfer never ends, for the manual clock never moves.
+    void startRunning() {
+        sim::Library library;
+        library.team = QStringLiteral("Hakuto RFC");
+        library.items = {
+            sim::Item(QStringLiteral("vs 東海大学 前半"), QStringLiteral("2024/04/06"))};
+        sportscode.load(library);
+        running = std::make_unique<QueueModel>(SCUI(sportscode.platform(), flag), clock,
+                                               runFolder.path());
+        running->load();
+        ASSERT_TRUE(
+            waitUntil(QStringLiteral("the load to end"), [&] { return !running->loading(); }));
+        ASSERT_TRUE(running->loaded()) << running->message().toStdString();
+        running->select(running->films().at(0).id, true);
+        running->start();
+        ASSERT_TRUE(waitUntil(QStringLiteral("the run to begin"), [&] {
+            return running->running() && running->pendingDriverCalls() == 0;
+        })) << running->message().toStdString();
+    }
     bool listSaved() const { return QFile::exists(model->historyPath()); }
 
     QTemporaryDir folder;
@@ -71,6 +86,10 @@ protected:
     XattrExtensionFlag flag;
     ManualClock clock;
     std::unique_ptr<QueueModel> model;
+    QTemporaryDir runFolder;
+    QTemporaryDir downloads;
+    sim::Sportscode sportscode{clock, downloads.path()};
+    std::unique_ptr<QueueModel> running;
 };
 
 } // namespace pelorin::test

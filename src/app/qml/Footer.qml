@@ -9,8 +9,8 @@ import Pelorin
 // branded controls around them.
 RowLayout {
     id: footer
-    required property var queue
-    required property var updater
+    required property QueueModel queue
+    required property AppUpdater updater
     spacing: 8
 
     Text {

@@ -66,7 +66,7 @@ Item {
         Item { Layout.fillWidth: true }
         Rectangle {
             objectName: "logo"
-            visible: band.logo.toString() !== ""
+            visible: String(band.logo) !== ""
             Layout.preferredWidth: 190
             Layout.preferredHeight: 78
             color: "white"

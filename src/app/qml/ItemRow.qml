@@ -5,7 +5,7 @@ import Pelorin
 // One item of the list: its tick, title, date and kind, and its status chip.
 Item {
     id: row
-    required property var queue
+    required property QueueModel queue
     required property int index
     required property string filmId
     required property string title
@@ -21,9 +21,23 @@ Item {
     property rect outline: Qt.rect(0, 0, width, height)
     property real outlineRadius: 0
 
+    // The whole row in one text, its empty parts left out.
+    readonly property string spoken: {
+        const parts = []
+        for (const part of [title, date, kind, chip])
+            if (part !== "")
+                parts.push(part)
+        return parts.join("、")
+    }
+
     implicitHeight: content.implicitHeight + 20 + 1
 
-    function takeFocus(reason) {
+    // The list decides where the keyboard goes from a row; it accepts the key event (which QML
+    // has no type for here) when it moved the focus.
+    signal stepPressed(var event, bool forward)
+    signal focusedByKey(int reason)
+
+    function takeFocus(reason: int) {
         check.forceActiveFocus(reason)
     }
 
@@ -53,16 +67,16 @@ Item {
             enabled: row.queue.loaded && !row.queue.running
             Accessible.name: "選択：" + row.title
             // The whole row in one text, so that a change of status is heard on the box.
-            Accessible.description: [row.title, row.date, row.kind, row.chip].filter(t => t !== "").join("、")
+            Accessible.description: row.spoken
             onRequested: next => row.queue.select(row.filmId, next)
             // The keyboard walks the rows by their order in the list, not by the order in
             // which the list happened to build them, and the list keeps the focused row in view.
-            Keys.onTabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, true)
-            Keys.onBacktabPressed: event => event.accepted = row.ListView.view.stepFocus(row.index, false)
+            Keys.onTabPressed: event => row.stepPressed(event, true)
+            Keys.onBacktabPressed: event => row.stepPressed(event, false)
             // Read once the reason is known, which is after the focus itself has changed.
             onVisualFocusChanged: {
                 if (visualFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
-                    row.ListView.view.rowFocused(row.index, focusReason)
+                    row.focusedByKey(focusReason)
             }
         }
         ColumnLayout {

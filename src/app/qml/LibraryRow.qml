@@ -5,8 +5,8 @@ import Pelorin
 // The team shown in Sportscode, the tick count, and the permission and load buttons.
 RowLayout {
     id: row
-    required property var queue
-    required property var updater
+    required property QueueModel queue
+    required property AppUpdater updater
     spacing: 16
 
     // Takes the room the counts and buttons leave (the row's flexible space); a team name too

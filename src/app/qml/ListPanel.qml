@@ -7,8 +7,8 @@ import Pelorin
 // state when none is visible.
 Rectangle {
     id: panel
-    required property var queue
-    required property var items
+    required property QueueModel queue
+    required property VisibleFilmsModel items
 
     color: Brand.panel
     radius: 8
@@ -55,10 +55,10 @@ Rectangle {
             property bool steering: false
 
             // Focus on row `index`'s check box, scrolled into view.
-            function focusRow(index, reason) {
+            function focusRow(index: int, reason: int) {
                 steering = true
                 positionViewAtIndex(index, ListView.Contain)
-                const target = itemAtIndex(index)
+                const target = itemAtIndex(index) as ItemRow
                 if (target)
                     target.takeFocus(reason)
                 steering = false
@@ -66,17 +66,19 @@ Rectangle {
             // A row's box got the focus from the keyboard. Coming from outside the list, the
             // focus enters at the first row (tab) or the last (back-tab); it is moved there once
             // the focus change under way has finished.
-            function rowFocused(index, reason) {
+            function rowFocused(index: int, reason: int) {
                 if (steering)
                     return
                 const entry = reason === Qt.BacktabFocusReason ? count - 1 : 0
-                if (index !== entry)
-                    Qt.callLater(focusRow, entry, reason)
-                else
+                if (index !== entry) {
+                    entering.index = entry
+                    entering.reason = reason
+                    entering.start()
+                } else
                     positionViewAtIndex(index, ListView.Contain)
             }
             // Tab (forward) or back-tab from row `index`: the next row, or out of the list.
-            function stepFocus(index, forward) {
+            function stepFocus(index: int, forward: bool): bool {
                 const next = index + (forward ? 1 : -1)
                 const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
                 if (next >= 0 && next < count) {
@@ -103,9 +105,16 @@ Rectangle {
                 policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 bottomPadding: panel.radius
             }
+            // The rows and the empty state read the panel and the list by id. Qt 6.4 refuses to
+            // create delegates under "pragma ComponentBehavior: Bound", the way to say that such
+            // ids are meant; so qmllint is told here instead.
+            // qmllint disable unqualified
             delegate: ItemRow {
+                id: entry
                 width: ListView.view.width
                 queue: panel.queue
+                onStepPressed: (event, forward) => event.accepted = list.stepFocus(entry.index, forward)
+                onFocusedByKey: reason => list.rowFocused(entry.index, reason)
                 outline: Qt.rect(-list.x, list.contentY - list.y - y, panel.width, panel.height)
                 outlineRadius: panel.radius
             }
@@ -116,6 +125,15 @@ Rectangle {
                 visible: list.count === 0
                 noFilms: panel.queue.filmCount === 0
             }
+            // qmllint enable unqualified
+        }
+        // Moves the focus into the list once the focus change under way has finished.
+        Timer {
+            id: entering
+            property int index
+            property int reason
+            interval: 0
+            onTriggered: list.focusRow(index, reason)
         }
         // Where the focus chain continues after the last row.
         Item { id: listEnd }

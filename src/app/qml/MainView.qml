@@ -6,9 +6,9 @@ import Pelorin
 // updater and changes them only through their operations and writable properties.
 Item {
     id: view
-    required property var queue
-    required property var updater
-    required property var items
+    required property QueueModel queue
+    required property AppUpdater updater
+    required property VisibleFilmsModel items
 
     readonly property int minimumWidth: 860
     readonly property int minimumHeight: 960
@@ -27,7 +27,7 @@ Item {
     Image {
         objectName: "pattern"
         anchors.fill: parent
-        visible: view.pattern.toString() !== ""
+        visible: String(view.pattern) !== ""
         source: view.pattern
         fillMode: Image.Tile
         opacity: 0.07

@@ -7,10 +7,13 @@ import Pelorin
 ApplicationWindow {
     id: window
     objectName: "main"
-    required property var shell
+    required property QueueModel queue
+    required property AppUpdater updater
+    required property VisibleFilmsModel items
 
-    readonly property var queue: shell.queue
-    readonly property var updater: shell.updater
+    // The About command; the shell shows the box.
+    signal aboutRequested()
+
     // The same rule as the footer's update button.
     readonly property bool canCheckForUpdates: updater.canCheck && !queue.running && !queue.loading
 
@@ -29,7 +32,7 @@ ApplicationWindow {
             MenuItem {
                 objectName: "aboutItem"
                 text: "Pelorinについて"
-                onTriggered: shell.about()
+                onTriggered: window.aboutRequested()
                 Accessible.onPressAction: triggered()
             }
             MenuItem {
@@ -53,6 +56,6 @@ ApplicationWindow {
         anchors.fill: parent
         queue: window.queue
         updater: window.updater
-        items: window.shell.items
+        items: window.items
     }
 }

@@ -6,7 +6,7 @@ import Pelorin
 // Progress of the current item, the message line, and the start and stop controls.
 Rectangle {
     id: panel
-    required property var queue
+    required property QueueModel queue
 
     // Whole percent, truncated toward zero: 0.999 reads 99%.
     readonly property string percentage: Math.trunc(queue.progress * 100) + "%"

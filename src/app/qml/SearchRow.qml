@@ -6,7 +6,7 @@ import Pelorin
 // The search box (bound to the queue's search text) and the two bulk tick buttons.
 RowLayout {
     id: row
-    required property var queue
+    required property QueueModel queue
     spacing: 12
 
     Rectangle {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AppUpdater.h"
+#include "QueueModel.h"
+
+#include <QtQml/qqml.h>
+
+namespace pelorin {
+
+// The queue model and the updater belong to libraries that know nothing of QML. The window
+// names them as types all the same, so that every property it reads is checked against them;
+// only the shell makes them.
+
+struct QueueModelForeign {
+    Q_GADGET
+    QML_FOREIGN(pelorin::QueueModel)
+    QML_NAMED_ELEMENT(QueueModel)
+    QML_UNCREATABLE("The shell's one queue model")
+};
+
+struct AppUpdaterForeign {
+    Q_GADGET
+    QML_FOREIGN(pelorin::AppUpdater)
+    QML_NAMED_ELEMENT(AppUpdater)
+    QML_UNCREATABLE("The shell's one updater")
+};
+
+} // namespace pelorin
