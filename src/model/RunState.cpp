@@ -20,6 +20,8 @@ constexpr unsigned bit(Phase p) {
 
 constexpr unsigned inRun =
     bit(Activity::watching) | bit(Activity::tickQueued) | bit(Activity::driving);
+// In a run, with no driver call of it out.
+constexpr unsigned noCallOut = bit(Activity::watching) | bit(Activity::tickQueued);
 constexpr unsigned anyPhase =
     bit(Phase::awaitingSheet) | bit(Phase::transferring) | bit(Phase::completing);
 constexpr unsigned beforePress = bit(Phase::awaitingSheet) | bit(Phase::transferring);
@@ -43,11 +45,7 @@ constexpr std::array table{
     Transition{Event::runEnds, inRun, anyPhase, Activity::idle, {}},
     Transition{Event::tickQueued, bit(Activity::watching), anyPhase, Activity::tickQueued, {}},
     Transition{Event::tickTaken, bit(Activity::tickQueued), anyPhase, Activity::watching, {}},
-    Transition{Event::callPosted,
-               bit(Activity::watching) | bit(Activity::tickQueued),
-               anyPhase,
-               Activity::driving,
-               {}},
+    Transition{Event::callPosted, noCallOut, anyPhase, Activity::driving, {}},
     Transition{Event::callEnds, bit(Activity::driving), anyPhase, Activity::watching, {}},
     Transition{Event::itemBegins, bit(Activity::watching), anyPhase, Activity::watching,
                Phase::awaitingSheet},
