@@ -1,5 +1,6 @@
 #include "Median.h"
 #include "QueueModel.h"
+#include "QueueModelProbe.h"
 #include "SaveCounter.h"
 #include "Sportscode.h"
 #include "ThreadUsage.h"
@@ -68,7 +69,7 @@ void loadModel(QueueModel& model) {
 }
 
 void settleModel(QueueModel& model) {
-    while (model.pendingDriverCalls() > 0)
+    while (pendingDriverCalls(model) > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -154,7 +155,7 @@ void BM_BulkOperations10000(benchmark::State& state) {
     QElapsedTimer wall;
     wall.start();
     model.start();
-    const double gap = longestGapMs([&] { return model.pendingDriverCalls() == 0; }, [] {});
+    const double gap = longestGapMs([&] { return pendingDriverCalls(model) == 0; }, [] {});
     state.counters["selectVisible_ms"] = median(selectMs);
     state.counters["selectVisible_saves"] = selectSaves;
     state.counters["start_ms"] = double(wall.nsecsElapsed()) / 1e6;
@@ -200,7 +201,7 @@ struct SlowRun {
                        wall.nsecsElapsed() > qint64(seconds * 1e9);
             },
             [&] {
-                if (model->pendingDriverCalls() == 0)
+                if (pendingDriverCalls(*model) == 0)
                     model->tick();
             });
     }
@@ -212,7 +213,7 @@ struct SlowRun {
     }
     // From the stop button's call to running == false, with a driver call under way.
     double stopMs() {
-        while (model->pendingDriverCalls() == 0)
+        while (pendingDriverCalls(*model) == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QElapsedTimer stop;
         stop.start();

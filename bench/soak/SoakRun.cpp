@@ -9,6 +9,7 @@
 #include "FileName.h"
 #include "ProcessFigures.h"
 #include "Program.h"
+#include "QueueModelProbe.h"
 #include "Sportscode.h"
 #include "TextRules.h"
 #include "atspi/AtSpiPlatform.h"
@@ -154,7 +155,7 @@ void Soak::step() {
     }
     if (!stopped_ && model_.running() && done >= nextFault_)
         injectFault(done);
-    if (!stopped_ && !model_.running() && !model_.starting() && model_.pendingDriverCalls() == 0 &&
+    if (!stopped_ && !model_.running() && !model_.starting() && pendingDriverCalls(model_) == 0 &&
         model_.runEnd() != QueueModel::RunEnd::done)
         restart();
 }

@@ -2,8 +2,6 @@
 #include "QueueTexts.h"
 #include "TextRules.h"
 
-#include <QHash>
-
 namespace pelorin {
 
 // The permission request is a platform call like any other: on the driver thread.
@@ -13,9 +11,9 @@ void QueueModel::allow() {
 }
 
 void QueueModel::load() {
-    if (running_ || loading_ || starting_ || installing())
+    if (!run_.allows(RunState::Event::loadBegins) || installing())
         return;
-    setLoading(true);
+    beginLoading();
     setLoaded(false);
     setMessage(texts::loadingMessage);
     // The snapshot walks Sportscode's whole tree on the driver thread.
@@ -23,23 +21,19 @@ void QueueModel::load() {
          [this](const SCUI::Snapshot& snapshot) { applySnapshot(snapshot); },
          [this](const QString& error) {
              setMessage(error);
-             setLoading(false);
+             endLoading();
          },
          Ticks::allowed);
 }
 
 void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
     const Batch batch(*this);
-    QHash<QString, const Film*> previous;
-    // Inserted back to front, so that of repeated ids the first in list order wins.
-    for (auto it = films_.crbegin(); it != films_.crend(); ++it)
-        previous.insert(idKey(it->id), &*it);
-
+    const auto previous = firstIndexes();
     FilmList merged = snapshot.films;
     for (Film& f : merged) {
-        if (const Film* old = previous.value(idKey(f.id))) {
-            f.selected = old->selected;
-            f.status = old->status;
+        if (const auto it = previous.constFind(idKey(f.id)); it != previous.cend()) {
+            f.selected = films_[*it].selected;
+            f.status = films_[*it].status;
         }
     }
     setFilms(std::move(merged));
@@ -49,7 +43,7 @@ void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
     setMessage(films_.isEmpty() ? texts::emptyList
                                 : QString::number(films_.size()) + texts::loadedSuffix);
     persist();
-    setLoading(false);
+    endLoading();
 }
 
 } // namespace pelorin

@@ -144,7 +144,7 @@ int QueueModel::selectedCount() const {
 }
 
 int QueueModel::step() const {
-    if (running_)
+    if (running())
         return 3;
     if (!loaded_)
         return 1;
@@ -152,9 +152,9 @@ int QueueModel::step() const {
 }
 
 QString QueueModel::guidance() const {
-    if (running_ && stopAfterCurrent_)
+    if (running() && stopAfterCurrent_)
         return texts::guidanceStopAfterCurrent;
-    if (running_)
+    if (running())
         return texts::guidanceRunning;
     if (!loaded_)
         return texts::guidanceNotLoaded;
@@ -206,7 +206,7 @@ bool QueueModel::installing() const {
 }
 
 void QueueModel::select(const QString& id, bool selected) {
-    if (running_ || !loaded_)
+    if (running() || !loaded_)
         return;
     Film* film = first(id);
     if (!film)
@@ -219,7 +219,7 @@ void QueueModel::select(const QString& id, bool selected) {
 // As select() for each visible item in turn (the first item of each id changes), with one
 // save and one notification; the guards of select() hold for the whole call.
 void QueueModel::selectVisible(bool selected) {
-    if (running_ || !loaded_)
+    if (running() || !loaded_)
         return;
     const FilmList shown = visible();
     if (shown.isEmpty())
@@ -263,8 +263,38 @@ void QueueModel::setQuery(const QString& v) {
     emit queryChanged();
 }
 
-void QueueModel::setRunning(bool v) {
-    running_ = v;
+// The run state's moves, each with the notifications it owes the window.
+
+void QueueModel::beginLoading() {
+    run_.apply(RunState::Event::loadBegins);
+    emit loadingChanged();
+}
+
+void QueueModel::endLoading() {
+    run_.apply(RunState::Event::loadEnds);
+    emit loadingChanged();
+}
+
+void QueueModel::beginStarting() {
+    run_.apply(RunState::Event::startBegins);
+    emit startingChanged();
+}
+
+// Also from a halt, which notifies only when a start was under way.
+void QueueModel::endStarting() {
+    if (run_.apply(RunState::Event::startEnds))
+        emit startingChanged();
+}
+
+void QueueModel::beginRunning() {
+    run_.apply(RunState::Event::runBegins);
+    emit runningChanged();
+    emit derivedChanged();
+}
+
+// Also from a halt while nothing runs, which notifies all the same.
+void QueueModel::endRunning() {
+    run_.apply(RunState::Event::runEnds);
     emit runningChanged();
     emit derivedChanged();
 }
@@ -308,18 +338,6 @@ void QueueModel::setLoaded(bool v) {
     loaded_ = v;
     emit loadedChanged();
     emit derivedChanged();
-}
-
-void QueueModel::setStarting(bool v) {
-    if (starting_ == v)
-        return;
-    starting_ = v;
-    emit startingChanged();
-}
-
-void QueueModel::setLoading(bool v) {
-    loading_ = v;
-    emit loadingChanged();
 }
 
 } // namespace pelorin

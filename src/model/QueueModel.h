@@ -6,6 +6,7 @@
 #include "InstallGate.h"
 #include "ListFile.h"
 #include "ListWriter.h"
+#include "RunState.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -55,8 +56,6 @@ class QueueModel : public QObject {
     Q_PROPERTY(QString guidance READ guidance NOTIFY derivedChanged)
 
 public:
-    static constexpr int tickIntervalMs = 1500;
-
     // How the last run ended: `none` before the first one ends and while one is under way.
     enum class RunEnd { none, done, stoppedAfterCurrent, stoppedByUser, stoppedByFault };
     Q_ENUM(RunEnd)
@@ -76,7 +75,7 @@ public:
     QString team() const { return team_; }
     QString message() const { return message_; }
     QString query() const { return query_; }
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
     RunEnd runEnd() const { return runEnd_; }
     bool stopAfterCurrent() const { return stopAfterCurrent_; }
     bool closesDocuments() const { return closesDocuments_; }
@@ -85,11 +84,8 @@ public:
     QString warning() const { return warning_; }
     QString saveError() const { return saveError_; }
     bool loaded() const { return loaded_; }
-    bool loading() const { return loading_; }
-    bool starting() const { return starting_; }
-    // Driver calls posted and neither come back nor dropped; for tests that wait for the
-    // driver thread to fall quiet.
-    int pendingDriverCalls() const { return pendingCalls_; }
+    bool loading() const { return run_.loading(); }
+    bool starting() const { return run_.starting(); }
 
     void setQuery(const QString& query);
     void setStopAfterCurrent(bool value);
@@ -115,7 +111,7 @@ public:
     Q_INVOKABLE void stop();
     // A stop for `reason`: something went wrong.
     void halt(const QString& reason);
-    void next();
+    // Called by the run's timer.
     void tick();
     // Hands the list to the writer's thread and returns at once.
     void persist();
@@ -143,6 +139,9 @@ signals:
     void derivedChanged();
 
 private:
+    // Tests read the driver calls still out, to wait for the driver thread to fall quiet.
+    friend struct QueueModelProbe;
+
     // Within an operation, saves and list notifications are held back and happen once, when
     // the outermost operation ends (before control returns to the event loop).
     class Batch {
@@ -168,15 +167,18 @@ private:
     void setFilms(FilmList films);
     void setTeam(const QString& v);
     void setMessage(const QString& v);
-    void setRunning(bool v);
+    void beginLoading();
+    void endLoading();
+    void beginStarting();
+    void endStarting();
+    void beginRunning();
+    void endRunning();
     void setRunEnd(RunEnd v);
     void halt(const QString& reason, RunEnd end);
     void setProgress(double v);
     void setActiveTitle(const QString& v);
     void setWarning(const QString& v);
     void setLoaded(bool v);
-    void setLoading(bool v);
-    void setStarting(bool v);
     bool installing() const;
     // Ids are equal when canonically equivalent: every id comparison and id-keyed table goes
     // through this key.
@@ -187,8 +189,8 @@ private:
 
     using Fail = std::function<void(const QString& reason)>;
     using DriverWork = std::function<std::function<void()>(const SCUI&)>;
-    // A step of the run holds ticks back until it comes back; a load or the permission
-    // request does not.
+    // A step of the run holds ticks back until it comes back; a load, start()'s checks and the
+    // permission request are no steps of a run and do not.
     enum class Ticks { held, allowed };
     // Runs `work` on the driver thread and hands its result to `then` back on this thread, or
     // its failure's text to `fail`; nothing comes back once a halt has intervened.
@@ -210,6 +212,7 @@ private:
 
     void applySnapshot(const SCUI::Snapshot& snapshot);
     void beginRun();
+    void next();
     void prepare(const QString& id, const Film& item);
     void noteOpenDocuments(const QString& id, const Film& item);
     void pressDownload(const QString& id, const Film& item);
@@ -230,7 +233,7 @@ private:
     QString team_;
     QString message_;
     QString query_;
-    bool running_ = false;
+    RunState run_;
     RunEnd runEnd_ = RunEnd::none;
     bool stopAfterCurrent_ = false;
     bool closesDocuments_ = false;
@@ -241,7 +244,6 @@ private:
     // Set when queue.json is there but could not be read or kept aside: nothing may replace it.
     std::optional<QString> saveRefusal_;
     bool loaded_ = false;
-    bool loading_ = false;
 
     QPointer<InstallGate> updater_;
     QStringList queue_;
@@ -250,18 +252,12 @@ private:
     TimePoint began_;
     TimePoint lastChange_;
     double lastProgress_ = -1.0;
-    bool sawProgress_ = false;
-    bool completing_ = false;
     SCUI::UrlSet previouslyOpen_;
     // The windows open before the current item's Download press, read only when its document
     // window is to be closed.
     std::optional<SCUI::Elements> windowsBefore_;
     // Where the current item's Download was pressed: its ticks read the sheet there.
     ax::Element libraryWindow_;
-    bool tickQueued_ = false;
-    bool starting_ = false;
-    // An operation of the run waits for a driver call; ticks are refused meanwhile.
-    bool busy_ = false;
     // Moved on by every halt; a driver result from an older generation is dropped.
     // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
     std::atomic<quint64> generation_ = 0;

@@ -26,11 +26,12 @@ double QueueModel::since(TimePoint t) const {
 }
 
 void QueueModel::tick() {
-    if (!running_ || !current_ || busy_)
+    // Only in a run with no driver call out, which is where a call may be posted.
+    if (!run_.allows(RunState::Event::callPosted) || !current_)
         return;
     call([window = libraryWindow_](const SCUI& d) { return d.progressIn(window); },
          [this](const SCUI::Progress& p) {
-             if (completing_)
+             if (run_.phase() == RunState::Phase::completing)
                  monitorCompletion(p);
              else
                  monitorTransfer(p);
@@ -40,7 +41,7 @@ void QueueModel::tick() {
 
 void QueueModel::monitorTransfer(const SCUI::Progress& p) {
     if (p.exists) {
-        sawProgress_ = true;
+        run_.apply(RunState::Event::sheetSeen);
         if (!p.title.isEmpty() &&
             normalizedLibraryTitle(p.title) != normalizedLibraryTitle(activeTitle_)) {
             halt(texts::otherItemDetected);
@@ -65,7 +66,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
         halt(signal.message());
         return;
     case TransferSignal::Kind::Waiting:
-        if (sawProgress_)
+        if (run_.phase() == RunState::Phase::transferring)
             halt(texts::sheetClosedEarly);
         else if (since(began_) > startLimit)
             halt(texts::neverStarted);
@@ -80,7 +81,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
         }
         call([open = *p.open](const SCUI& d) { d.press(open); },
              [this] {
-                 completing_ = true;
+                 run_.apply(RunState::Event::openPressed);
                  began_ = clock_.now();
                  setMessage(texts::confirmingCompletion);
              },

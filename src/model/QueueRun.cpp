@@ -2,16 +2,22 @@
 #include "QueueTexts.h"
 
 namespace pelorin {
+namespace {
+
+constexpr int tickIntervalMs = 1500;
+
+} // namespace
 
 // start() reads Sportscode on the driver thread; until its checks come back, `starting` refuses
-// a second start, a load and a tick as `running` would.
+// a second start and a load as `running` would.
 void QueueModel::start() {
-    if (running_ || loading_ || starting_ || installing() || !loaded_ || selectedCount() == 0)
+    if (!run_.allows(RunState::Event::startBegins) || installing() || !loaded_ ||
+        selectedCount() == 0)
         return;
-    setStarting(true);
+    beginStarting();
     const auto refuse = [this](const QString& reason) {
         setMessage(reason);
-        setStarting(false);
+        endStarting();
     };
     call([](const SCUI& d) { return d.team(d.library()); },
          [this, refuse](const QString& shownTeam) {
@@ -22,16 +28,16 @@ void QueueModel::start() {
                       if (sheet.exists || sheet.alert)
                           return refuse(texts::closeSheetsFirst);
                       if (installing()) // an update began to install meanwhile
-                          return setStarting(false);
+                          return endStarting();
                       beginRun();
                   },
-                  refuse);
+                  refuse, Ticks::allowed);
          },
-         refuse);
+         refuse, Ticks::allowed);
 }
 
 void QueueModel::beginRun() {
-    setStarting(false);
+    endStarting();
     queue_.clear();
     for (const Film& f : std::as_const(films_))
         if (f.selected)
@@ -45,7 +51,7 @@ void QueueModel::beginRun() {
         persist();
     }
     setRunEnd(RunEnd::none);
-    setRunning(true);
+    beginRunning();
     setStopAfterCurrent(false);
     startTimer();
     next();
@@ -55,7 +61,7 @@ void QueueModel::next() {
     if (stopAfterCurrent_ || queue_.isEmpty()) {
         stopTimer();
         setRunEnd(stopAfterCurrent_ ? RunEnd::stoppedAfterCurrent : RunEnd::done);
-        setRunning(false);
+        endRunning();
         current_.reset();
         setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : texts::allFinished);
         return;
@@ -124,8 +130,7 @@ void QueueModel::prepare(const QString& id, const Film& item) {
     current_ = id;
     setActiveTitle(item.title);
     setProgress(0);
-    sawProgress_ = false;
-    completing_ = false;
+    run_.apply(RunState::Event::itemBegins);
     began_ = lastChange_ = clock_.now();
     lastProgress_ = -1.0;
 }
@@ -145,13 +150,13 @@ void QueueModel::halt(const QString& reason, RunEnd end) {
     const Batch batch(*this);
     ++generation_;
     pendingCalls_ -= driverThread_->dropQueued();
-    busy_ = false;
-    setStarting(false);
-    if (loading_) // its result will be dropped
-        setLoading(false);
+    run_.apply(RunState::Event::callEnds); // the run's call out, if any, is dropped
+    endStarting();
+    if (loading()) // its result will be dropped
+        endLoading();
     stopTimer();
     setRunEnd(end);
-    setRunning(false);
+    endRunning();
     if (current_)
         status(*current_, status::needsCheck);
     setMessage(reason + texts::haltSuffix);
@@ -174,13 +179,13 @@ void QueueModel::stopTimer() {
 }
 
 void QueueModel::queueTick() {
-    if (tickQueued_ || busy_)
-        return;
-    tickQueued_ = true;
+    if (!run_.apply(RunState::Event::tickQueued))
+        return; // one is queued already, or a driver call is out
     QMetaObject::invokeMethod(
         this,
         [this] {
-            tickQueued_ = false;
+            // Refused when a halt, or a tick called directly, came first.
+            run_.apply(RunState::Event::tickTaken);
             tick();
         },
         Qt::QueuedConnection);
@@ -188,7 +193,7 @@ void QueueModel::queueTick() {
 
 void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
     if (ticks == Ticks::held)
-        busy_ = true;
+        run_.apply(RunState::Event::callPosted);
     ++pendingCalls_;
     driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
                          generation = generation_.load(), ticks]() mutable {
@@ -211,7 +216,7 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
                 if (generation != generation_)
                     return; // a halt came meanwhile: the late result is dropped
                 if (ticks == Ticks::held)
-                    busy_ = false;
+                    run_.apply(RunState::Event::callEnds);
                 const Batch batch(*this);
                 try {
                     if (failure)

@@ -2,6 +2,7 @@
 #include "Brand.h"
 #include "Engine.h"
 #include "HeadlessPrompts.h"
+#include "QueueModelProbe.h"
 #include "Sportscode.h"
 #include "ViewFixture.h"
 
@@ -47,7 +48,7 @@ protected:
     void settle() {
         QCoreApplication::processEvents();
         EXPECT_TRUE(waitUntil(QStringLiteral("the driver calls to come back"),
-                              [&] { return app->queue()->pendingDriverCalls() == 0; }));
+                              [&] { return pendingDriverCalls(*app->queue()) == 0; }));
         QQuickTest::qWaitForPolish(window, 1000);
     }
     QQuickItem* item(const QString& name) { return findItem(window->contentItem(), name); }

@@ -3,6 +3,7 @@
 #include "CampaignDraws.h"
 #include "EventWait.h"
 #include "QueueModel.h"
+#include "QueueModelProbe.h"
 #include "RemoteSimulator.h"
 #include "atspi/AtSpiPlatform.h"
 
@@ -90,7 +91,7 @@ private:
     void settle() {
         ASSERT_TRUE(waitUntil(
             QStringLiteral("the driver calls to come back"),
-            [&] { return !model_->starting() && model_->pendingDriverCalls() == 0; }, 60000));
+            [&] { return !model_->starting() && pendingDriverCalls(*model_) == 0; }, 60000));
     }
 
     // The last run's application, reset, or a new process (restarted between runs).

@@ -3,6 +3,7 @@
 #include "AtSpiSession.h"
 #include "EventWait.h"
 #include "QueueModel.h"
+#include "QueueModelProbe.h"
 #include "Sportscode.h"
 #include "atspi/AtSpiPlatform.h"
 
@@ -129,7 +130,7 @@ protected:
         model->start();
         ASSERT_TRUE(pelorin::waitUntil(
             QStringLiteral("start's checks to come back"),
-            [&] { return !model->starting() && model->pendingDriverCalls() == 0; }, 20000));
+            [&] { return !model->starting() && pendingDriverCalls(*model) == 0; }, 20000));
     }
 
     // Ticks as the run's timer would, a little faster (every 150 ms): the transfers run on real

@@ -69,7 +69,7 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
         QStringLiteral("the transfer's progress"), [&] { return model->progress() > 0; }, 15000));
     ASSERT_TRUE(pelorin::waitUntil(
         QStringLiteral("the last tick to come back"),
-        [&] { return model->pendingDriverCalls() == 0; }, 10000));
+        [&] { return pendingDriverCalls(*model) == 0; }, 10000));
     ASSERT_TRUE(model->running()) << model->message().toStdString();
 
     simulator->kill();

@@ -4,6 +4,7 @@
 #include "FilmJson.h"
 #include "Printers.h"
 #include "QueueModel.h"
+#include "QueueModelProbe.h"
 #include "Sportscode.h"
 #include "ThroughPlatform.h"
 
@@ -30,7 +31,7 @@ inline sim::Item simItem(const QString& title, const QString& date = {}, const Q
 // and the lists they left are on disk.
 inline void settle(pelorin::QueueModel& model) {
     EXPECT_TRUE(pelorin::waitUntil(QStringLiteral("the driver calls to come back"),
-                                   [&] { return model.pendingDriverCalls() == 0; }));
+                                   [&] { return pendingDriverCalls(model) == 0; }));
     model.waitUntilSaved();
 }
 

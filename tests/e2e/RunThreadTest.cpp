@@ -57,7 +57,7 @@ TEST_F(RunThread, AStopWhileACallHangsIsImmediateAndTheLateResultIsIgnored) {
     holdATickBeforeThePress();
 
     QueueModel& m = *model.get();
-    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    EXPECT_EQ(pendingDriverCalls(m), 1);
     m.stop();
     EXPECT_FALSE(m.running());
     EXPECT_EQ(m.message(), halted(texts::userStop));
@@ -117,7 +117,7 @@ TEST_F(RunThread, WhileStartChecksAnotherStartALoadAndATickAreRefused) {
     m.load();
     m.tick();
     EXPECT_FALSE(m.loading());
-    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    EXPECT_EQ(pendingDriverCalls(m), 1);
 
     release();
     settle(m);
@@ -152,11 +152,11 @@ TEST_F(RunThread, EveryPlatformRequestComesFromTheOneDriverThread) {
     const auto goneFirst = qScopeGuard([this] { model.reset(); });
     QueueModel& m = *model.get();
     m.load();
-    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    EXPECT_EQ(pendingDriverCalls(m), 1);
     settle(m);
     ASSERT_TRUE(m.loaded()) << m.message().toStdString();
     m.allow();
-    EXPECT_EQ(m.pendingDriverCalls(), 1);
+    EXPECT_EQ(pendingDriverCalls(m), 1);
     settle(m);
     m.select(ids[0], true);
     model->start();
