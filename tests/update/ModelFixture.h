@@ -3,6 +3,7 @@
 #include "AppUpdater.h"
 #include "EventWait.h"
 #include "QueueModel.h"
+#include "QueueModelProbe.h"
 #include "Sportscode.h"
 #include "ax/MemoryTree.h"
 
@@ -43,7 +44,7 @@ protected:
         if (running) {
             running->stop();
             EXPECT_TRUE(waitUntil(QStringLiteral("the run's driver calls to come back"),
-                                  [&] { return running->pendingDriverCalls() == 0; }));
+                                  [&] { return pendingDriverCalls(*running) == 0; }));
         }
         if (model) {
             tree.release();
@@ -76,7 +77,7 @@ protected:
         running->select(running->films().at(0).id, true);
         running->start();
         ASSERT_TRUE(waitUntil(QStringLiteral("the run to begin"), [&] {
-            return running->running() && running->pendingDriverCalls() == 0;
+            return running->running() && pendingDriverCalls(*running) == 0;
         })) << running->message().toStdString();
     }
     bool listSaved() const { return QFile::exists(model->historyPath()); }
