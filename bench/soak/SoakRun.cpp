@@ -162,6 +162,8 @@ void Soak::step() {
 // The application stops answering for 5 s, longer than a request's time-out and its one retry
 // alone (2 s each): the run's next request fails and stops it.
 void Soak::injectFault(int done) {
+    std::printf("  fault at %d items: the application stops answering for 5 s\n", done);
+    std::fflush(stdout);
     ::kill(pid_t(simulator_), SIGSTOP);
     stopped_ = true;
     stoppedFor_.start();
@@ -172,6 +174,7 @@ void Soak::restart() {
     stops_ << model_.message();
     std::printf("  stop %lld at %d items: %s\n", qlonglong(stops_.size()), finishedCount(model_),
                 qPrintable(model_.message()));
+    std::fflush(stdout);
     recover();
     model_.start();
     waitUntil(QStringLiteral("the run to start again"), [&] { return !model_.starting(); });
@@ -312,6 +315,9 @@ std::optional<Options> parse(const QStringList& arguments) {
             options.seconds = arguments[++i].toDouble();
         else if (a == QLatin1String("--every") && more)
             options.every = std::max(1, arguments[++i].toInt());
+        else if (a == QLatin1String("--faults-every") && more)
+            options.fewestBetweenFaults = options.mostBetweenFaults =
+                std::max(1, arguments[++i].toInt());
         else if (a == QLatin1String("--seed") && more)
             options.seed = arguments[++i].toUInt();
         else if (a == QLatin1String("--csv") && more)
@@ -372,8 +378,10 @@ int main(int argc, char** argv) {
     prepareStyle();
     const auto options = parse(QApplication::arguments());
     if (!options) {
-        std::fprintf(stderr, "soak_run [items] [--closing] [--seconds S] [--every N] [--seed N] "
-                             "[--csv FILE] [--simulator PROGRAM]\n");
+        std::fprintf(
+            stderr,
+            "soak_run [items] [--closing] [--seconds S] [--every N] [--faults-every N] [--seed N] "
+            "[--csv FILE] [--simulator PROGRAM]\n");
         return 2;
     }
     return soak(*options);
