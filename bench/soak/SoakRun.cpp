@@ -42,6 +42,11 @@ struct Options {
     QString simulator = QStringLiteral(SIM_PROGRAM); // another build of it, for comparing
 };
 
+// The application stops answering for 10 s. A request's time-out and its one retry take 4 s,
+// so the run's next request fails and stops it even when it began late in the freeze (a freeze
+// of 5 s is ridden out by a request that begins more than a second into it).
+constexpr qint64 frozenFor = 10000;
+
 struct Sample {
     int items = 0;
     double minutes = 0;
@@ -143,7 +148,7 @@ void Soak::step() {
         model_.tick();
         sinceTick_.restart();
     }
-    if (stopped_ && stoppedFor_.elapsed() >= 5000) {
+    if (stopped_ && stoppedFor_.elapsed() >= frozenFor) {
         ::kill(pid_t(simulator_), SIGCONT);
         stopped_ = false;
     }
@@ -159,10 +164,9 @@ void Soak::step() {
         restart();
 }
 
-// The application stops answering for 5 s, longer than a request's time-out and its one retry
-// alone (2 s each): the run's next request fails and stops it.
 void Soak::injectFault(int done) {
-    std::printf("  fault at %d items: the application stops answering for 5 s\n", done);
+    std::printf("  fault at %d items: the application stops answering for %lld s\n", done,
+                frozenFor / 1000);
     std::fflush(stdout);
     ::kill(pid_t(simulator_), SIGSTOP);
     stopped_ = true;
