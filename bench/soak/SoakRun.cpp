@@ -43,6 +43,11 @@ struct Options {
     QString simulator = QStringLiteral(SIM_PROGRAM); // another build of it, for comparing
 };
 
+// The application stops answering for 10 s. A request's time-out and its one retry take 4 s,
+// so the run's next request fails and stops it even when it began late in the freeze (a freeze
+// of 5 s is ridden out by a request that begins more than a second into it).
+constexpr qint64 frozenFor = 10000;
+
 struct Sample {
     int items = 0;
     double minutes = 0;
@@ -144,7 +149,7 @@ void Soak::step() {
         model_.tick();
         sinceTick_.restart();
     }
-    if (stopped_ && stoppedFor_.elapsed() >= 5000) {
+    if (stopped_ && stoppedFor_.elapsed() >= frozenFor) {
         ::kill(pid_t(simulator_), SIGCONT);
         stopped_ = false;
     }
@@ -160,9 +165,10 @@ void Soak::step() {
         restart();
 }
 
-// The application stops answering for 5 s, longer than a request's time-out and its one retry
-// alone (2 s each): the run's next request fails and stops it.
 void Soak::injectFault(int done) {
+    std::printf("  fault at %d items: the application stops answering for %lld s\n", done,
+                frozenFor / 1000);
+    std::fflush(stdout);
     ::kill(pid_t(simulator_), SIGSTOP);
     stopped_ = true;
     stoppedFor_.start();
@@ -173,6 +179,7 @@ void Soak::restart() {
     stops_ << model_.message();
     std::printf("  stop %lld at %d items: %s\n", qlonglong(stops_.size()), finishedCount(model_),
                 qPrintable(model_.message()));
+    std::fflush(stdout);
     recover();
     model_.start();
     waitUntil(QStringLiteral("the run to start again"), [&] { return !model_.starting(); });
@@ -313,6 +320,9 @@ std::optional<Options> parse(const QStringList& arguments) {
             options.seconds = arguments[++i].toDouble();
         else if (a == QLatin1String("--every") && more)
             options.every = std::max(1, arguments[++i].toInt());
+        else if (a == QLatin1String("--faults-every") && more)
+            options.fewestBetweenFaults = options.mostBetweenFaults =
+                std::max(1, arguments[++i].toInt());
         else if (a == QLatin1String("--seed") && more)
             options.seed = arguments[++i].toUInt();
         else if (a == QLatin1String("--csv") && more)
@@ -373,8 +383,10 @@ int main(int argc, char** argv) {
     prepareStyle();
     const auto options = parse(QApplication::arguments());
     if (!options) {
-        std::fprintf(stderr, "soak_run [items] [--closing] [--seconds S] [--every N] [--seed N] "
-                             "[--csv FILE] [--simulator PROGRAM]\n");
+        std::fprintf(
+            stderr,
+            "soak_run [items] [--closing] [--seconds S] [--every N] [--faults-every N] [--seed N] "
+            "[--csv FILE] [--simulator PROGRAM]\n");
         return 2;
     }
     return soak(*options);
