@@ -1,17 +1,31 @@
 #include "DriverThread.h"
 
+#include <pthread.h>
+
 namespace pelorin {
 
-DriverThread::DriverThread()
-    : thread_(QThread::create([this] { serve(); })) {
-    thread_->setObjectName(QStringLiteral("driver"));
-    thread_->start();
+namespace {
+
+// Shown by debuggers and in the sanitizers' reports.
+void nameThisThread() {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "driver");
+#elif defined(__APPLE__)
+    pthread_setname_np("driver");
+#endif
 }
+
+} // namespace
+
+DriverThread::DriverThread()
+    : thread_([this] {
+        nameThisThread();
+        serve();
+    }) {}
 
 DriverThread::~DriverThread() {
     stop();
-    thread_->wait();
-    delete thread_;
+    thread_.join();
 }
 
 void DriverThread::post(std::function<void()> work) {

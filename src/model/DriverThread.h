@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace pelorin {
 
 // The one thread on which the model's driver calls execute, one at a time, in the order
 // posted. Accessibility requests block for up to their time-out, so they never run on the
-// main thread.
+// main thread. A standard thread, so that its join is one the thread sanitizer sees.
 class DriverThread {
 public:
     DriverThread();
@@ -34,7 +34,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
-    QThread* thread_;
+    std::thread thread_; // last: it starts serving once everything above is made
 };
 
 } // namespace pelorin

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "HandOff.h"
 #include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
@@ -25,8 +26,13 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , lastChange_(began_)
     , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
                                            [this](const ListWriter::Outcome& outcome) {
+                                               handingOn(this);
                                                QMetaObject::invokeMethod(
-                                                   this, [this, outcome] { saveEnded(outcome); },
+                                                   this,
+                                                   [this, outcome] {
+                                                       takingOver(this);
+                                                       saveEnded(outcome);
+                                                   },
                                                    Qt::QueuedConnection);
                                            }))
     , driverThread_(std::make_unique<DriverThread>()) {

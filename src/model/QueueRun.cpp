@@ -1,3 +1,4 @@
+#include "HandOff.h"
 #include "QueueModel.h"
 #include "QueueTexts.h"
 
@@ -208,10 +209,12 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
         }
         // The model outlives this thread (its destructor joins it), so posting to it is safe;
         // a result still queued when the model goes is discarded with it.
+        handingOn(this);
         QMetaObject::invokeMethod(
             this,
             [this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
              failure = std::move(failure)] {
+                takingOver(this);
                 --pendingCalls_;
                 if (generation != generation_)
                     return; // a halt came meanwhile: the late result is dropped
