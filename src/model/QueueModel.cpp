@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
-#include "HandOff.h"
 #include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
@@ -26,14 +25,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , lastChange_(began_)
     , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
                                            [this](const ListWriter::Outcome& outcome) {
-                                               handingOn(this);
-                                               QMetaObject::invokeMethod(
-                                                   this,
-                                                   [this, outcome] {
-                                                       takingOver(this);
-                                                       saveEnded(outcome);
-                                                   },
-                                                   Qt::QueuedConnection);
+                                               inbox_.post([this, outcome] { saveEnded(outcome); });
                                            }))
     , driverThread_(std::make_unique<DriverThread>()) {
     QDir().mkpath(folder);

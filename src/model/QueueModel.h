@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DriverThread.h"
 #include "Film.h"
+#include "Inbox.h"
 #include "InstallGate.h"
 #include "ListFile.h"
 #include "ListWriter.h"
@@ -138,6 +139,10 @@ signals:
     // Any change that may move selectedCount, step or guidance.
     void derivedChanged();
 
+private slots:
+    // Named by the inbox's wake-up: runs the next result handed back.
+    void takeFromInbox() { inbox_.runNext(); }
+
 private:
     // Tests read the driver calls still out, to wait for the driver thread to fall quiet.
     friend struct QueueModelProbe;
@@ -262,6 +267,8 @@ private:
     // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
     std::atomic<quint64> generation_ = 0;
     int pendingCalls_ = 0;
+    // What the driver thread and the writer hand back; before both, so it outlives them.
+    Inbox inbox_{this, "takeFromInbox"};
     std::unique_ptr<ListWriter> writer_;
     ListWriter::Ticket reportedSave_ = 0;
     std::unique_ptr<DriverThread> driverThread_;

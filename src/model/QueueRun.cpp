@@ -1,4 +1,3 @@
-#include "HandOff.h"
 #include "QueueModel.h"
 #include "QueueTexts.h"
 
@@ -208,32 +207,27 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
             failure = QString::fromLocal8Bit(e.what());
         }
         // The model outlives this thread (its destructor joins it), so posting to it is safe;
-        // a result still queued when the model goes is discarded with it.
-        handingOn(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
-             failure = std::move(failure)] {
-                takingOver(this);
-                --pendingCalls_;
-                if (generation != generation_)
-                    return; // a halt came meanwhile: the late result is dropped
-                if (ticks == Ticks::held)
-                    run_.apply(RunState::Event::callEnds);
-                const Batch batch(*this);
-                try {
-                    if (failure)
-                        fail(*failure);
-                    else
-                        apply();
-                } catch (const Error& e) {
-                    halt(e.description());
-                } catch (const std::exception& e) {
-                    // Nothing may escape into the event loop; an unexpected failure still stops.
-                    halt(QString::fromLocal8Bit(e.what()));
-                }
-            },
-            Qt::QueuedConnection);
+        // a result still waiting when the model goes is dropped with it.
+        inbox_.post([this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
+                     failure = std::move(failure)] {
+            --pendingCalls_;
+            if (generation != generation_)
+                return; // a halt came meanwhile: the late result is dropped
+            if (ticks == Ticks::held)
+                run_.apply(RunState::Event::callEnds);
+            const Batch batch(*this);
+            try {
+                if (failure)
+                    fail(*failure);
+                else
+                    apply();
+            } catch (const Error& e) {
+                halt(e.description());
+            } catch (const std::exception& e) {
+                // Nothing may escape into the event loop; an unexpected failure still stops.
+                halt(QString::fromLocal8Bit(e.what()));
+            }
+        });
     });
 }
 
