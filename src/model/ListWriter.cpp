@@ -20,6 +20,10 @@ ListWriter::~ListWriter() {
 }
 
 ListWriter::Ticket ListWriter::save(FilmList films) {
+    // The writer's copy shares no block with the caller's list. A shared block is copied on
+    // write after a count read without acquire, so a caller changing its list in place once
+    // the writer had let go of the block would still race with the writer's last reads.
+    films.detach();
     Ticket ticket;
     {
         const std::lock_guard lock(mutex_);
