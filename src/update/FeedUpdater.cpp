@@ -1,6 +1,7 @@
 #include "FeedUpdater.h"
 
 #include "Appcast.h"
+#include "ExchangeEntries.h"
 #include "FeedErrors.h"
 #include "FeedSignature.h"
 #include "FetchTexts.h"
@@ -51,9 +52,13 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
     , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
-    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle) {
+    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle,
+                 settings_.bundle.isEmpty() ? Installer::Kind::ProgramFile
+                                            : Installer::Kind::Bundle,
+                 settings_.administrators) {
     if (!settings_.bundle.isEmpty())
-        bundle_.emplace(settings_.bundle, settings_.codeCheck);
+        bundle_.emplace(settings_.bundle, settings_.codeCheck, exchangeEntries,
+                        settings_.administrators);
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
@@ -300,7 +305,8 @@ void FeedUpdater::replaceInstalled(StagingFile& staged) {
         installer_.replace(staged);
         return;
     }
-    bundle_->replace(staged.file->handle(), staged.path);
+    bundle_->replace(installer_.folderDescriptor(), *staged.folder, staged.file->handle(),
+                     staged.path);
     installer_.discard(staged);
 }
 

@@ -8,6 +8,9 @@
 
 namespace pelorin::update {
 
+// The name of a bundle's downloaded archive inside its staging folder.
+inline const QString stagedArchiveName = QStringLiteral("archive");
+
 // A new, private folder next to an installed bundle, where an update is unpacked and checked.
 // Everything the installer does inside it goes through the folder's own descriptor; its path
 // is only handed to tools that need one, and verify() refuses it the moment that path no
