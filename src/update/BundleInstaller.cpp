@@ -54,8 +54,9 @@ BundleInstaller::BundleInstaller(QString bundle, std::shared_ptr<const CodeCheck
 void BundleInstaller::replace(int archive, const QString& shown) const {
     const QFileInfo installed(bundle_);
     const ProgramFolder parent(installed.absolutePath(), administrators_);
-    const StagingFolder staging(parent.descriptor(), parent.path(), installed.fileName());
+    StagingFolder staging(parent.descriptor(), parent.path(), installed.fileName());
     replace(parent.descriptor(), staging, archive, shown);
+    staging.remove();
 }
 
 void BundleInstaller::replace(int parent, const StagingFolder& staging, int archive,
@@ -67,7 +68,9 @@ void BundleInstaller::replace(int parent, const StagingFolder& staging, int arch
         throw feedError(FeedErrorCode::installation, cannotApply);
 
     staging.verify();
-    unpackArchive(archive, shown, staging.fd());
+    // Every file and folder of the new bundle is on disk before the exchange (see
+    // unpackArchive): after a power cut, the bundle in place is whole, old or new.
+    unpackArchive(archive, shown, staging.fd(), limits_);
     staging.verify();
     const QByteArray unpacked = unpackedBundle(staging);
     if (!check_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodeCheck.h"
+#include "UnpackArchive.h"
 
 #include <QString>
 #include <functional>
@@ -29,18 +30,20 @@ public:
                     std::optional<gid_t> administrators = {});
 
     const QString& bundle() const { return bundle_; }
+    void setLimits(const UnpackLimits& limits) { limits_ = limits; }
     // Installs the release archive open as `archive` (`shown` names it in messages), unpacked
     // inside `staging`, a private folder in `parent`, the bundle's open folder. Throws a
     // DomainError on failure, the installed bundle untouched; the old bundle is left in
     // `staging`.
     void replace(int parent, const StagingFolder& staging, int archive, const QString& shown) const;
     // The same with the bundle's folder resolved (see ProgramFolder) and a staging folder of
-    // its own, removed afterwards.
+    // its own, removed afterwards: a removal that fails is reported, the new bundle in place.
     void replace(int archive, const QString& shown) const;
 
 private:
     QString bundle_;
     std::optional<gid_t> administrators_;
+    UnpackLimits limits_;
     std::shared_ptr<const CodeCheck> check_;
     Exchange exchange_;
 };

@@ -99,6 +99,18 @@ StagingFile Installer::createInPrivateFolder() {
     return staged;
 }
 
+void Installer::removeStale() {
+    try {
+        if (!folder_)
+            folder_ = std::make_unique<ProgramFolder>(QFileInfo(program_).absolutePath(),
+                                                      kind_ == Kind::Bundle ? administrators_
+                                                                            : std::nullopt);
+        removeStaleStaging(folder_->descriptor(), QFileInfo(program_).fileName());
+    } catch (const DomainError&) {
+        // An unsafe folder is reported when an update is staged there.
+    }
+}
+
 void Installer::discard(StagingFile& staged) const {
     staged.file.reset();
     if (staged.folder) {

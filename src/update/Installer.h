@@ -49,6 +49,9 @@ public:
     // exclusively (never an existing file, never through a symlink) with a random name.
     // Throws a DomainError when it cannot be made, or when the folder is not safe.
     StagingFile createStaging();
+    // Removes what a crashed update left beside the program: this user's own staging files
+    // and folders. Quietly, as nothing depends on it.
+    void removeStale();
     // Removes a staging file that will not be installed.
     void discard(StagingFile& staged) const;
     // Gives the staged file the installed program's mode, puts it on disk, renames it over
