@@ -100,12 +100,11 @@ StagingFile Installer::createInPrivateFolder() {
 }
 
 void Installer::removeStale() {
+    // Resolved for this sweep only: the folder a download stages in is checked when it starts.
     try {
-        if (!folder_)
-            folder_ = std::make_unique<ProgramFolder>(QFileInfo(program_).absolutePath(),
-                                                      kind_ == Kind::Bundle ? administrators_
-                                                                            : std::nullopt);
-        removeStaleStaging(folder_->descriptor(), QFileInfo(program_).fileName());
+        const ProgramFolder folder(QFileInfo(program_).absolutePath(),
+                                   kind_ == Kind::Bundle ? administrators_ : std::nullopt);
+        removeStaleStaging(folder.descriptor(), QFileInfo(program_).fileName());
     } catch (const DomainError&) {
         // An unsafe folder is reported when an update is staged there.
     }
