@@ -99,6 +99,7 @@ public:
         , limits_(limits) {}
 
     void entry(archive_entry* entry) {
+        count(); // every entry, even one that repeats a folder: each costs time to read
         const char* name = archive_entry_pathname(entry);
         const Path path = components(name);
         if (path.empty() || name[0] == '/')
@@ -111,20 +112,18 @@ public:
         const char* last = path.back().c_str();
         const mode_t mode = archive_entry_perm(entry) & keptMode;
         if (type == AE_IFDIR) {
-            makeFolder(parent.get(), path, name);
+            makeFolder(parent.get(), path, name, false);
             const Descriptor folder(
                 ::openat(parent.get(), last, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!folder || ::fchmod(folder.get(), mode | S_IRWXU) != 0)
                 throw systemError(name);
         } else if (type == AE_IFLNK) {
-            count();
             if (!staysInside(path, archive_entry_symlink(entry)))
                 throw refusedEntry(name);
             if (::symlinkat(archive_entry_symlink(entry), parent.get(), last) != 0)
                 throw errno == EEXIST ? refusedEntry(name) : systemError(name);
             created(path);
         } else {
-            count();
             writeFile(parent.get(), path, mode | S_IRUSR | S_IWUSR, archive_entry_size(entry),
                       name);
         }
@@ -185,7 +184,7 @@ private:
         Descriptor fd(::openat(into_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         for (size_t i = 0; fd && i + 1 < path.size(); ++i) {
             const Path above(path.begin(), path.begin() + long(i) + 1);
-            makeFolder(fd.get(), above, name);
+            makeFolder(fd.get(), above, name, true);
             fd = Descriptor(::openat(fd.get(), path[i].c_str(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!fd && (errno == ELOOP || errno == ENOTDIR))
@@ -196,11 +195,13 @@ private:
         return fd;
     }
 
-    // Makes the folder `path` (its last name in `parent`) unless it is one made before.
-    void makeFolder(int parent, const Path& path, const char* name) {
+    // Makes the folder `path` (its last name in `parent`) unless it is one made before; one
+    // the archive does not list itself (`implicit`) counts as an entry of its own.
+    void makeFolder(int parent, const Path& path, const char* name, bool implicit) {
         if (::mkdirat(parent, path.back().c_str(), 0700) == 0) {
             created(path);
-            count();
+            if (implicit)
+                count();
             folders_.push_back(path);
             return;
         }
@@ -241,7 +242,9 @@ private:
                 done += written;
             }
         }
-        if (::fchmod(file.get(), mode) != 0 || !syncFileToDisk(file.get()))
+        // The whole inode, not just the data: the mode set here must survive a power cut too
+        // (fsync, or F_FULLFSYNC on the Mac, as for a folder).
+        if (::fchmod(file.get(), mode) != 0 || !syncFolderToDisk(file.get()))
             throw systemError(name);
     }
 
