@@ -2,6 +2,7 @@
 
 #include "ExchangeEntries.h"
 #include "FeedErrors.h"
+#include "ProgramFolder.h"
 #include "StagingFolder.h"
 #include "UnpackArchive.h"
 
@@ -29,7 +30,8 @@ bool isFolder(int parent, const QByteArray& name) {
 
 // The one bundle the archive holds, a real folder whose name ends in ".app".
 QByteArray unpackedBundle(const StagingFolder& staging) {
-    const QStringList entries = staging.entries();
+    QStringList entries = staging.entries();
+    entries.removeAll(stagedArchiveName);
     if (entries.size() != 1 || !entries.front().endsWith(QStringLiteral(".app")) ||
         !isFolder(staging.fd(), QFile::encodeName(entries.front())))
         throw feedError(FeedErrorCode::verification,
@@ -43,24 +45,32 @@ BundleInstaller::BundleInstaller(QString bundle, std::shared_ptr<const CodeCheck
     : BundleInstaller(std::move(bundle), std::move(check), exchangeEntries) {}
 
 BundleInstaller::BundleInstaller(QString bundle, std::shared_ptr<const CodeCheck> check,
-                                 Exchange exchange)
+                                 Exchange exchange, std::optional<gid_t> administrators)
     : bundle_(QFileInfo(bundle).absoluteFilePath())
+    , administrators_(administrators)
     , check_(std::move(check))
     , exchange_(std::move(exchange)) {}
 
 void BundleInstaller::replace(int archive, const QString& shown) const {
     const QFileInfo installed(bundle_);
+    const ProgramFolder parent(installed.absolutePath(), administrators_);
+    StagingFolder staging(parent.descriptor(), parent.path(), installed.fileName());
+    replace(parent.descriptor(), staging, archive, shown);
+    staging.remove();
+}
+
+void BundleInstaller::replace(int parent, const StagingFolder& staging, int archive,
+                              const QString& shown) const {
+    const QFileInfo installed(bundle_);
     const QString cannotApply = QStringLiteral("更新を適用できません：") + bundle_;
     const QByteArray name = QFile::encodeName(installed.fileName());
-    const Descriptor parent(::open(QFile::encodeName(installed.absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent)
-        throw installError(cannotApply, errno);
-    if (!isFolder(parent.get(), name))
+    if (!isFolder(parent, name))
         throw feedError(FeedErrorCode::installation, cannotApply);
 
-    const StagingFolder staging(parent.get(), installed.absolutePath(), installed.fileName());
-    unpackArchive(archive, shown, staging.fd());
+    staging.verify();
+    // Every file and folder of the new bundle is on disk before the exchange (see
+    // unpackArchive): after a power cut, the bundle in place is whole, old or new.
+    unpackArchive(archive, shown, staging.fd(), limits_);
     staging.verify();
     const QByteArray unpacked = unpackedBundle(staging);
     if (!check_)
@@ -68,16 +78,15 @@ void BundleInstaller::replace(int archive, const QString& shown) const {
     check_->check(staging.path() + "/" + QFile::decodeName(unpacked));
     staging.verify();
 
-    if (exchange_(staging.fd(), unpacked.constData(), parent.get(), name.constData()) != 0)
+    if (exchange_(staging.fd(), unpacked.constData(), parent, name.constData()) != 0)
         throw installError(cannotApply, errno);
     // The new bundle is in place and the old one in the staging folder. Only once both
     // folders' entries are on disk is the old one gone for good; otherwise it goes back.
-    if (::fsync(parent.get()) != 0 || ::fsync(staging.fd()) != 0) {
+    if (::fsync(parent) != 0 || ::fsync(staging.fd()) != 0) {
         const int error = errno;
-        exchange_(parent.get(), name.constData(), staging.fd(), unpacked.constData());
+        exchange_(parent, name.constData(), staging.fd(), unpacked.constData());
         throw installError(cannotApply, error);
     }
-    // Leaving scope removes the staging folder with the old bundle in it.
 }
 
 } // namespace pelorin::update

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#if defined(__APPLE__)
+#include <grp.h>
+#endif
+
 namespace pelorin::update {
 
 namespace {
@@ -51,6 +55,9 @@ FeedSettings FeedSettings::fromBuild() {
     if (bundle.endsWith(QStringLiteral(".app"))) {
         settings.bundle = bundle;
         settings.codeCheck = platformCodeCheck(QStringLiteral(PELORIN_UPDATE_CODE_REQUIREMENT));
+        // /Applications is root:admin, 0775.
+        const group* admin = ::getgrnam("admin");
+        settings.administrators = admin ? admin->gr_gid : gid_t(80);
     }
 #endif
     settings.settingsFile =

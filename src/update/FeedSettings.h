@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 namespace pelorin::update {
 
@@ -26,6 +28,9 @@ struct FeedSettings {
     // installed once `codeCheck` accepts it. Empty: the release is the program file itself.
     QString bundle;
     std::shared_ptr<const CodeCheck> codeCheck;
+    // The group whose members may write the bundle's folder besides the administrator, as the
+    // Mac's "admin" group may write /Applications; no such group when empty.
+    std::optional<gid_t> administrators;
     QString settingsFile;
     // Starts the installed program anew and ends this one; false when it could not start.
     std::function<bool(const QString& program)> relaunch;

@@ -32,8 +32,8 @@ QDateTime expiryOf(QByteArrayView line) {
 
 } // namespace
 
-void verifyFeed(QByteArrayView feed, QByteArrayView signatureFile, const QByteArray& publicKey,
-                TimePoint now) {
+TimePoint verifyFeed(QByteArrayView feed, QByteArrayView signatureFile, const QByteArray& publicKey,
+                     TimePoint now) {
     const QByteArrayView line = expiryLine(signatureFile);
     const QString signature = QString::fromLatin1(signatureFile.sliced(line.size()));
     if (line.isEmpty() && !signature.trimmed().isEmpty())
@@ -48,6 +48,7 @@ void verifyFeed(QByteArrayView feed, QByteArrayView signatureFile, const QByteAr
             FeedErrorCode::verification,
             QStringLiteral("更新情報の有効期限（%1）が切れているため、使用しません。")
                 .arg(expires.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))));
+    return TimePoint(std::chrono::seconds(expires.toSecsSinceEpoch()));
 }
 
 } // namespace pelorin::update

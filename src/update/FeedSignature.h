@@ -16,8 +16,8 @@ namespace pelorin::update {
 // instead of hiding every later release.
 //
 // Throws a DomainError unless `signatureFile` is a valid signature of `feed` by `publicKey`
-// that has not expired by `now`.
-void verifyFeed(QByteArrayView feed, QByteArrayView signatureFile, const QByteArray& publicKey,
-                TimePoint now);
+// that has not expired by `now`; returns the signed expiry.
+TimePoint verifyFeed(QByteArrayView feed, QByteArrayView signatureFile, const QByteArray& publicKey,
+                     TimePoint now);
 
 } // namespace pelorin::update

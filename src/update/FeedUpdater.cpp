@@ -1,6 +1,7 @@
 #include "FeedUpdater.h"
 
 #include "Appcast.h"
+#include "ExchangeEntries.h"
 #include "FeedErrors.h"
 #include "FeedSignature.h"
 #include "FetchTexts.h"
@@ -8,6 +9,7 @@
 #include "UpdateFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -17,6 +19,11 @@ namespace {
 
 const QString automaticKey = QStringLiteral("automaticallyChecks");
 const QString lastCheckKey = QStringLiteral("lastCheck");
+const QString newestFeedKey = QStringLiteral("newestFeedExpiry");
+
+qint64 seconds(TimePoint at) {
+    return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
+}
 
 DomainError configurationError(const QString& text) {
     return feedError(FeedErrorCode::configuration, text);
@@ -51,9 +58,13 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
     , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
-    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle) {
+    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle,
+                 settings_.bundle.isEmpty() ? Installer::Kind::ProgramFile
+                                            : Installer::Kind::Bundle,
+                 settings_.administrators) {
     if (!settings_.bundle.isEmpty())
-        bundle_.emplace(settings_.bundle, settings_.codeCheck);
+        bundle_.emplace(settings_.bundle, settings_.codeCheck, exchangeEntries,
+                        settings_.administrators);
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
@@ -62,6 +73,8 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
 }
 
 FeedUpdater::~FeedUpdater() {
+    if (worker_.joinable())
+        worker_.join();
     if (staging_)
         installer_.discard(*staging_);
 }
@@ -84,6 +97,8 @@ void FeedUpdater::start() {
                                  settings_.version);
     feed_ = url;
     started_ = true;
+    // Whatever a crash left beside the program is ours to remove; nothing else is there yet.
+    installer_.removeStale();
     emit canCheckChanged(canCheckForUpdates());
     if (automatic_)
         scheduleFrom(lastCheck());
@@ -146,15 +161,30 @@ void FeedUpdater::fetchFeedSignature(CheckKind kind) {
 // Not a byte of the feed is read before its signature has been checked.
 void FeedUpdater::readFeed(CheckKind kind) {
     std::optional<UpdateItem> newest;
+    TimePoint expires;
     try {
-        verifyFeed(feedBody_.data(), signatureBody_.data(), publicKey_, settings_.clock->now());
+        expires =
+            verifyFeed(feedBody_.data(), signatureBody_.data(), publicKey_, settings_.clock->now());
+        refuseOlderFeed(expires);
         newest = newestNewer(parseAppcast(feedBody_.data(), feed_));
     } catch (const DomainError& error) {
         fail(error, kind == CheckKind::UserInitiated);
         return;
     }
-    recordCheck();
+    recordCheck(expires);
     offer(kind, newest);
+}
+
+// A feed signed to expire before one already read was signed before it: served again, it
+// could hide what that one offered.
+void FeedUpdater::refuseOlderFeed(TimePoint expires) const {
+    const QVariant newest = store_.value(newestFeedKey);
+    if (newest.isValid() && seconds(expires) < newest.toLongLong())
+        throw feedError(FeedErrorCode::verification,
+                        QStringLiteral("以前に受け取ったものより古い更新情報のため、使用しません"
+                                       "（有効期限 %1）。")
+                            .arg(QDateTime::fromSecsSinceEpoch(seconds(expires), Qt::UTC)
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))));
 }
 
 void FeedUpdater::offer(CheckKind kind, const std::optional<UpdateItem>& newest) {
@@ -256,6 +286,10 @@ void FeedUpdater::install(Staged staged) {
         setSession(false);
         return;
     }
+    if (bundle_) {
+        installBundle(std::move(staged));
+        return;
+    }
     try {
         replaceInstalled(staged.file);
     } catch (const DomainError& error) {
@@ -264,6 +298,44 @@ void FeedUpdater::install(Staged staged) {
         return;
     }
     staged.file.file.reset();
+    relaunchInstalled();
+}
+
+// Unpacking, checking, syncing and removing the old bundle take seconds for a large bundle:
+// they run on the worker, which hands the outcome back to this thread. The staging folder is
+// removed there too, whatever the outcome, and a removal that fails is reported.
+void FeedUpdater::installBundle(Staged staged) {
+    if (worker_.joinable())
+        worker_.join();
+    auto job = std::make_shared<Staged>(std::move(staged));
+    const int parent = installer_.folderDescriptor();
+    worker_ = std::thread([this, job, parent] {
+        std::optional<DomainError> failure;
+        try {
+            bundle_->replace(parent, *job->file.folder, job->file.file->handle(), job->file.path);
+            job->file.file.reset();
+            job->file.folder->remove();
+        } catch (const DomainError& error) {
+            failure = error;
+            job->file.file.reset();
+            try {
+                job->file.folder->remove();
+            } catch (const DomainError&) {
+                // The first failure is the one the user needs to hear about.
+            }
+        }
+        inbox_.post([this, job, failure] {
+            job->file.folder.reset();
+            if (failure) {
+                fail(*failure, true);
+                return;
+            }
+            relaunchInstalled();
+        });
+    });
+}
+
+void FeedUpdater::relaunchInstalled() {
     if (!settings_.relaunch(installer_.program())) {
         // The new version is in place; only its start failed. Nothing is installing any more.
         fail(feedError(
@@ -300,7 +372,8 @@ void FeedUpdater::replaceInstalled(StagingFile& staged) {
         installer_.replace(staged);
         return;
     }
-    bundle_->replace(staged.file->handle(), staged.path);
+    bundle_->replace(installer_.folderDescriptor(), *staged.folder, staged.file->handle(),
+                     staged.path);
     installer_.discard(staged);
 }
 
@@ -326,8 +399,10 @@ void FeedUpdater::setSession(bool value) {
 }
 
 // Only a check that read a valid feed counts.
-void FeedUpdater::recordCheck() {
+void FeedUpdater::recordCheck(TimePoint feedExpires) {
     const TimePoint now = settings_.clock->now();
+    if (seconds(feedExpires) > store_.value(newestFeedKey, qint64(0)).toLongLong())
+        store_.setValue(newestFeedKey, seconds(feedExpires));
     store_.setValue(
         lastCheckKey,
         qint64(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count()));

@@ -3,6 +3,7 @@
 #include "BundleInstaller.h"
 #include "FeedSettings.h"
 #include "Fetch.h"
+#include "Inbox.h"
 #include "Installer.h"
 #include "UpdateFramework.h"
 #include "UpdatePrompts.h"
@@ -13,13 +14,16 @@
 #include <QSettings>
 #include <QTimer>
 #include <optional>
+#include <thread>
 
 namespace pelorin::update {
 
 // The program's own update framework: reads a signed RSS feed, offers a newer version,
 // streams its file into a fresh staging file, verifies it against the feed (length, SHA-256)
 // and its own Ed25519 signature, and swaps it in on relaunch (or, verified once more, when the
-// program quits). Checks once a day when automatic checks are on. Main thread only.
+// program quits). Checks once a day when automatic checks are on. Main thread only; a bundle
+// is unpacked, checked and exchanged on a thread of its own, so the window never waits for it.
+// A feed older than the newest one seen (by its signed expiry) is refused.
 class FeedUpdater : public QObject, public Updater {
     Q_OBJECT
 public:
@@ -51,6 +55,9 @@ signals:
     void canCheckChanged(bool value);
     void automaticChecksChanged(bool value);
 
+private slots:
+    void runInbox() { inbox_.runNext(); }
+
 private:
     struct Staged {
         StagingFile file;
@@ -67,10 +74,13 @@ private:
     void download(const UpdateItem& item);
     void downloaded(const UpdateItem& item);
     void install(Staged staged);
+    void installBundle(Staged staged);
+    void relaunchInstalled();
     void replaceInstalled(StagingFile& staged);
+    void refuseOlderFeed(TimePoint expires) const;
     void fail(const DomainError& error, bool show);
     void setSession(bool value);
-    void recordCheck();
+    void recordCheck(TimePoint feedExpires);
     std::optional<TimePoint> lastCheck() const;
     void scheduleFrom(std::optional<TimePoint> lastCheck);
     void schedule(TimePoint due);
@@ -96,6 +106,8 @@ private:
     std::optional<StagingFile> staging_; // the file being downloaded
     std::optional<Staged> pending_;      // verified, waiting for the program to quit
     std::optional<TimePoint> nextCheck_;
+    Inbox inbox_{this, "runInbox"};
+    std::thread worker_; // installs a bundle; joined before the next and on destruction
 };
 
 } // namespace pelorin::update

@@ -9,18 +9,34 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelorin::update {
 
 namespace {
 
-// The top-level string values of an XML property list.
+// A property list is small; anything larger is not one.
+constexpr qint64 plistSizeLimit = 1024 * 1024;
+
+// The top-level string values of an XML property list. It is opened without waiting (a fifo
+// there would hold the caller until someone writes to it) and read only when it is a regular
+// file.
 std::map<QString, QString> plistStrings(const QString& path) {
     std::map<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    QFile file;
+    if (fd < 0)
         return values;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > plistSizeLimit ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return values;
+    }
     QXmlStreamReader xml(&file);
     QString key;
     int depth = 0;

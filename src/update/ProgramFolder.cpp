@@ -36,11 +36,15 @@ bool trustedOwner(const struct stat& status) {
     return status.st_uid == ::geteuid() || status.st_uid == 0;
 }
 
-// Only we (or the administrator) can rename, remove or replace what is in this folder.
-bool safeFolder(const struct stat& status) {
-    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return S_ISDIR(status.st_mode) && trustedOwner(status) &&
-           (!othersWrite || (status.st_mode & S_ISVTX) != 0);
+// Only we (or the administrator, or with `administrators` that group) can rename, remove or
+// replace what is in this folder.
+bool safeFolder(const struct stat& status, std::optional<gid_t> administrators) {
+    if (!S_ISDIR(status.st_mode) || !trustedOwner(status))
+        return false;
+    if ((status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return administrators && status.st_uid == 0 && status.st_gid == *administrators &&
+           (status.st_mode & S_IWOTH) == 0;
 }
 
 QStringList components(const QString& path) {
@@ -102,11 +106,11 @@ private:
     QStringList names_;
 };
 
-void requireSafe(int fd, const QString& path) {
+void requireSafe(int fd, const QString& path, std::optional<gid_t> administrators) {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         throw systemError(path);
-    if (!safeFolder(status))
+    if (!safeFolder(status, administrators))
         throw unsafe(path);
 }
 
@@ -123,7 +127,7 @@ QString linkTarget(int folder, const QByteArray& name, const QString& path) {
 
 // Walks the path one name at a time, each looked up in a folder held open and found safe, so
 // that nothing can be swapped between a check and its use.
-ProgramFolder::ProgramFolder(const QString& path) {
+ProgramFolder::ProgramFolder(const QString& path, std::optional<gid_t> administrators) {
     Walk walk;
     QStringList pending = components(path);
     int links = 0;
@@ -133,7 +137,7 @@ ProgramFolder::ProgramFolder(const QString& path) {
             walk.up();
             continue;
         }
-        requireSafe(walk.here(), walk.path());
+        requireSafe(walk.here(), walk.path(), administrators);
         const QByteArray encoded = QFile::encodeName(name);
         struct stat status {};
         if (::fstatat(walk.here(), encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -156,7 +160,7 @@ ProgramFolder::ProgramFolder(const QString& path) {
             walk.enterRoot();
         pending = components(target) + pending;
     }
-    requireSafe(walk.here(), walk.path());
+    requireSafe(walk.here(), walk.path(), administrators);
     path_ = walk.path();
     fd_ = walk.release();
 }

@@ -3,6 +3,7 @@
 #include "FeedErrors.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -32,9 +33,11 @@ bool ours(const struct stat& status) {
            (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A fresh open of the folder rather than a copy of its descriptor, so that reading it moves
+// no position that another reader shares.
 std::vector<std::string> names(int folder) {
     std::vector<std::string> found;
-    const int copy = ::dup(folder);
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         return found;
     DIR* dir = ::fdopendir(copy);
@@ -42,7 +45,6 @@ std::vector<std::string> names(int folder) {
         ::close(copy);
         return found;
     }
-    ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
@@ -77,12 +79,32 @@ StagingFolder::StagingFolder(int parent, const QString& parentPath, const QStrin
 }
 
 StagingFolder::~StagingFolder() {
-    removeContents(fd_.get());
+    try {
+        remove();
+    } catch (const DomainError&) {
+        // Nobody to tell: an update that failed already said so.
+    }
+}
+
+void StagingFolder::remove() {
+    if (removed_)
+        return;
+    // Only while the name still holds this folder: another entry put there is not ours, and
+    // ours, moved elsewhere, is emptied through its descriptor.
     const QByteArray native = QFile::encodeName(name_);
     struct stat status {};
-    if (::fstatat(parent_, native.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        status.st_dev == device_ && status.st_ino == inode_)
-        ::unlinkat(parent_, native.constData(), AT_REMOVEDIR);
+    if (::fstatat(parent_, native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        status.st_dev != device_ || status.st_ino != inode_) {
+        for (const std::string& entry : names(fd_.get()))
+            removeTree(fd_.get(), entry.c_str());
+        removed_ = true;
+        throw refused(path_);
+    }
+    if (!removeTree(parent_, native.constData()))
+        throw feedError(FeedErrorCode::installation,
+                        QStringLiteral("更新の作業フォルダを削除できません：") + path_ + "（" +
+                            QString::fromLocal8Bit(std::strerror(errno)) + "）");
+    removed_ = true;
 }
 
 void StagingFolder::verify() const {
@@ -102,27 +124,84 @@ QStringList StagingFolder::entries() const {
     return found;
 }
 
-void removeContents(int folder) {
-    if (folder < 0)
-        return;
-    // Names first, removal after: a folder read while it shrinks may skip entries.
-    for (const std::string& name : names(folder)) {
-        struct stat status {};
-        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(status.st_mode)) {
-            const Descriptor inner(
-                ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (inner) {
-                // A read-only folder of the old bundle must still be emptied.
-                ::fchmod(inner.get(), 0700);
-                removeContents(inner.get());
+// Depth first, holding only the folder it stands in: it goes down into the first sub-folder
+// it finds and, once a folder is empty, back up through "..", checked to be the folder it
+// came from, to remove it there.
+bool removeTree(int parent, const char* name) {
+    struct stat status {};
+    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+    struct Level {
+        std::string name;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<Level> levels; // below `parent`; the last is where the walk stands
+    Descriptor here(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!here || ::fstat(here.get(), &status) != 0)
+        return false;
+    levels.push_back({name, status.st_dev, status.st_ino});
+    while (!levels.empty()) {
+        // A read-only folder of the old bundle must still be emptied.
+        ::fchmod(here.get(), 0700);
+        std::string down;
+        for (const std::string& entry : names(here.get())) {
+            if (::fstatat(here.get(), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                return false;
             }
-            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-        } else {
-            ::unlinkat(folder, name.c_str(), 0);
+            if (S_ISDIR(status.st_mode)) {
+                down = entry;
+                break;
+            }
+            if (::unlinkat(here.get(), entry.c_str(), 0) != 0 && errno != ENOENT)
+                return false;
         }
+        if (!down.empty()) {
+            Descriptor inner(::openat(here.get(), down.c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!inner || ::fstat(inner.get(), &status) != 0)
+                return false;
+            levels.push_back({down, status.st_dev, status.st_ino});
+            here = std::move(inner);
+            continue;
+        }
+        // Empty: remove it from the folder above.
+        const Level done = levels.back();
+        levels.pop_back();
+        if (levels.empty()) {
+            here = Descriptor();
+            return ::unlinkat(parent, done.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+        }
+        Descriptor up(::openat(here.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!up || ::fstat(up.get(), &status) != 0 || status.st_dev != levels.back().device ||
+            status.st_ino != levels.back().inode) {
+            errno = EXDEV;
+            return false;
+        }
+        here = std::move(up);
+        if (::unlinkat(here.get(), done.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            return false;
     }
+    return true;
+}
+
+int removeStaleStaging(int folder, const QString& name) {
+    const QRegularExpression stale("^" + QRegularExpression::escape("." + name + ".update-") +
+                                   "[0-9a-f]{24}$");
+    int removed = 0;
+    for (const std::string& entry : names(folder)) {
+        struct stat status {};
+        if (!stale.match(QFile::decodeName(entry.c_str())).hasMatch() ||
+            ::fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            status.st_uid != ::geteuid() || (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)))
+            continue;
+        removed += removeTree(folder, entry.c_str()) ? 1 : 0;
+    }
+    return removed;
 }
 
 } // namespace pelorin::update

@@ -8,6 +8,9 @@
 
 namespace pelorin::update {
 
+// The name of a bundle's downloaded archive inside its staging folder.
+inline const QString stagedArchiveName = QStringLiteral("archive");
+
 // A new, private folder next to an installed bundle, where an update is unpacked and checked.
 // Everything the installer does inside it goes through the folder's own descriptor; its path
 // is only handed to tools that need one, and verify() refuses it the moment that path no
@@ -17,8 +20,7 @@ public:
     // Creates `.<name>.update-<random>` in the open folder `parent` (at `parentPath`);
     // throws a DomainError when it cannot.
     StagingFolder(int parent, const QString& parentPath, const QString& name);
-    // Removes the folder and everything in it, through its descriptor, so that a symlink put
-    // in its place never leads the removal elsewhere.
+    // Removes the folder and everything in it unless remove() did, quietly.
     ~StagingFolder();
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -30,6 +32,9 @@ public:
     void verify() const;
     // The names of the entries in the folder.
     QStringList entries() const;
+    // Removes the folder and everything in it, through descriptors, so that a symlink put in
+    // its place never leads the removal elsewhere; throws a DomainError when anything stays.
+    void remove();
 
 private:
     int parent_;
@@ -38,9 +43,16 @@ private:
     Descriptor fd_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    bool removed_ = false;
 };
 
-// Removes everything inside the open folder `folder`, never following a symlink.
-void removeContents(int folder);
+// Removes the entry `name` of the open folder `parent` and, when it is a folder, everything
+// in it, never following a symlink and holding a few descriptors however deep the tree is.
+// A missing entry counts as removed. Returns false, with errno set, when anything stays.
+bool removeTree(int parent, const char* name);
+
+// Removes the entries that a crashed update left in the open folder `folder`: those named
+// `.<name>.update-<random>` and owned by this user. Returns how many were removed.
+int removeStaleStaging(int folder, const QString& name);
 
 } // namespace pelorin::update

@@ -32,6 +32,7 @@ TEST_F(BundleUpdateTest, ArchiveIsVerifiedUnpackedExchangedAndTheBundleRelaunche
     startUpdater();
 
     updater->check();
+    ASSERT_TRUE(waitUntilIdle()); // the bundle is installed off the window's thread
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.3.0 新しい版です。"});
     EXPECT_EQ(installedExecutable(bundle), "program 0.3.0");
@@ -70,6 +71,7 @@ TEST_F(BundleUpdateTest, FailedCodeCheckOrAlteredArchiveLeavesTheOldBundle) {
         startUpdater();
 
         updater->check();
+        ASSERT_TRUE(waitUntilIdle());
 
         EXPECT_EQ(prompts.shown().value(prompts.shown().size() - 1), c.error);
         EXPECT_EQ(installedExecutable(bundle), installedProgram);
