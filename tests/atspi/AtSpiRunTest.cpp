@@ -70,6 +70,8 @@ TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose
     const QString id = model->films()[0].id;
     model->select(id, true);
     model->setClosesDocuments(true);
+    const int pressedBefore = platform->actions();
+    platform->resetLongest();
 
     start();
     ASSERT_TRUE(tickUntil(
@@ -77,6 +79,8 @@ TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose
     EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
     EXPECT_EQ(film(id)->status, pelorin::status::finished);
     EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(platform->actions() - pressedBefore, 3) << "Download, open, close: once each";
+    EXPECT_GE(platform->longestRequestSeconds(), 1.9) << "the presses waited out the time-out";
     EXPECT_TRUE(pelorin::waitUntil(
         QStringLiteral("the saved file's window to close"),
         [&] { return reader.documentURLs().isEmpty(); }, 10000));
