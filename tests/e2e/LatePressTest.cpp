@@ -4,6 +4,7 @@
 #include "RunFixture.h"
 
 #include <QRegularExpression>
+#include <ostream>
 
 using namespace pelorin;
 
@@ -20,6 +21,10 @@ struct Case {
     std::function<void(sim::Sportscode&)> arrange;
     bool stops; // with pressFailed; otherwise the run ends done
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class MacRunLatePress : public RunFixture, public ::testing::WithParamInterface<Case> {};
 
