@@ -59,7 +59,7 @@ struct CountedReader {
 // pressed in, which it gives.
 ax::Element startTransfer(const pelorin::SCUI& scui) {
     const auto snapshot = scui.snapshot();
-    const ax::Element window = scui.start(snapshot.films.front(), snapshot.team);
+    const ax::Element window = scui.start(snapshot.films.front(), snapshot.team).window;
     pelorin::waitUntil(
         QStringLiteral("the progress sheet"), [&] { return scui.progressIn(window).exists; },
         10000);

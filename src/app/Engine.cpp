@@ -5,13 +5,18 @@
 #include "IconProvider.h"
 #include "ProgramVersion.h"
 
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMetaEnum>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTranslator>
+#include <algorithm>
+#include <memory>
 
 namespace pelorin {
 
@@ -70,9 +75,41 @@ void writeGroup(QObject* group, const QPalette& palette, QPalette::ColorGroup fr
 void prepareStyle() {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QGuiApplication::setPalette(darkPalette());
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    QFont font;
+    font.setFamilies(windowFontFamilies());
     font.setPixelSize(13);
     QGuiApplication::setFont(font);
+}
+
+QStringList windowFontFamilies() {
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Hiragino Sans")};
+}
+
+QStringList qtTranslationFolders() {
+    QStringList folders;
+#if defined(__APPLE__)
+    folders << QDir(QCoreApplication::applicationDirPath())
+                   .filePath(QStringLiteral("../Resources/translations"));
+#endif
+    folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    return folders;
+}
+
+QList<QTranslator*> installQtTranslations(const QStringList& folders) {
+    QList<QTranslator*> installed;
+    for (const QString& catalogue :
+         {QStringLiteral("qtbase_ja"), QStringLiteral("qtdeclarative_ja")}) {
+        auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+        const bool loaded = std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+            return translator->load(catalogue, folder);
+        });
+        if (loaded && QCoreApplication::installTranslator(translator.get()))
+            installed << translator.release();
+        else
+            qWarning().noquote() << "Qt's Japanese texts" << catalogue << "not found in"
+                                 << folders.join(QStringLiteral(", "));
+    }
+    return installed;
 }
 
 void applyPalette(QQuickWindow& window) {

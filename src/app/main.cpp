@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(pelorin::version);
     QApplication::setDesktopFileName(QStringLiteral("org.pelorin.Pelorin"));
     pelorin::prepareStyle();
+    pelorin::installQtTranslations();
 
     // One program per data folder: a second start raises the first one's window and leaves.
     using Claim = pelorin::desktop::SingleInstance::Claim;

@@ -19,7 +19,8 @@ DesktopPorts DesktopPorts::none() {
 #if defined(__APPLE__)
 
 DesktopPorts DesktopPorts::forThisDesktop(const QString&) {
-    return {makeMacSleepInhibitor(), makeMacRunNotifier(), makeMacDockProgress()};
+    return {makeMacSleepInhibitor(), makeBundledRunNotifier(makeMacRunNotifier),
+            makeMacDockProgress()};
 }
 
 #else

@@ -31,6 +31,7 @@ Integration::Integration(QueueModel& model, QQuickWindow& window, SingleInstance
     useDarkAppearance();
 #endif
     reportFirstFrame(window);
+    bringBackOnReopen(window);
     instance.onRaise(follow(window).raise);
 }
 

@@ -1,6 +1,9 @@
 #include "SingleInstance.h"
 
 #include "DesktopLog.h"
+#if defined(__APPLE__)
+#include "mac/MacPorts.h"
+#endif
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -70,6 +73,9 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 bool SingleInstance::raiseRunning() {
+#if defined(__APPLE__)
+    yieldActivation();
+#endif
     const QDeadlineTimer deadline(knockMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;

@@ -5,6 +5,7 @@
 #include "mac/MacPorts.h"
 #endif
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 
 namespace pelorin::desktop {
@@ -18,6 +19,15 @@ void raiseWindow(QWindow& window) {
 #endif
     window.requestActivate();
     qCDebug(lcDesktop) << "Window raised.";
+}
+
+void bringBackOnReopen(QWindow& window) {
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &window,
+                     [&window](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive &&
+                             (!window.isVisible() || window.windowStates() & Qt::WindowMinimized))
+                             raiseWindow(window);
+                     });
 }
 
 void reportFirstFrame(QQuickWindow& window) {

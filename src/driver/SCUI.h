@@ -20,6 +20,8 @@ namespace pelorin {
 // both given by whoever builds it and outliving it.
 // "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
 SCError connectionError(ax::ErrorCode code);
+// "Sportscodeのボタンを操作できませんでした。…": a press that failed, or did nothing.
+SCError pressFailure();
 
 class SCUI {
 public:
@@ -85,8 +87,17 @@ public:
 
     // Downloading.
     void press(const ax::Element& element) const;
-    // Returns the Team Library window it pressed Download in.
-    ax::Element start(const Film& film, const QString& expectedTeam) const;
+    // AppKit applications often perform a press that opens a sheet, a modal or a document and
+    // answer it only after the messaging time-out. For those presses (Download, open, a
+    // document window's close button) that code means sent, not confirmed: the next reading
+    // decides whether it took. A disabled button and every other code fail as press() does.
+    enum class Pressed { confirmed, unconfirmed };
+    Pressed pressAnsweredLate(const ax::Element& element) const;
+    struct Started {
+        ax::Element window; // the Team Library window Download was pressed in
+        Pressed press = Pressed::confirmed;
+    };
+    Started start(const Film& film, const QString& expectedTeam) const;
 
     // Progress sheet and saved files.
     // The progress sheet, read in every window.
@@ -96,7 +107,8 @@ public:
     UrlSet documentURLs() const;
     UrlSet documentURLsOf(const ax::Element& window) const;
     // Presses the close button of the window showing `file` that is not among `before`;
-    // false when there is none (or it has no close button).
+    // false when there is none (or it has no close button). A press answered late counts
+    // when the window is gone at the next reading.
     bool closeNewDocument(const QUrl& file, const Elements& before) const;
     std::optional<QUrl> finishFile(const QString& title, const UrlSet& previouslyOpen) const;
 

@@ -3,17 +3,34 @@
 
 namespace pelorin {
 
+SCError pressFailure() {
+    return SCError(
+        QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"));
+}
+
 void SCUI::press(const ax::Element& element) const {
     if (!enabled(element) || platform_->performAction(element, ax::action::press) != ax::success)
-        throw SCError(
-            QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"));
+        throw pressFailure();
+}
+
+SCUI::Pressed SCUI::pressAnsweredLate(const ax::Element& element) const {
+    if (!enabled(element))
+        throw pressFailure();
+    switch (platform_->performAction(element, ax::action::press)) {
+    case ax::success:
+        return Pressed::confirmed;
+    case ax::errorCannotComplete:
+        return Pressed::unconfirmed;
+    default:
+        throw pressFailure();
+    }
 }
 
 // Selects the item's row, checks that Sportscode holds exactly that selection and presses
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
 // The row search reads as the list's load does: an answer lost on the way fails the start.
-ax::Element SCUI::start(const Film& item, const QString& expectedTeam) const {
+SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam) const {
     const SCUI reader = failingOnLostAnswers();
     const ax::Element window = reader.library();
     if (!canonicallyEqual(reader.team(window), expectedTeam))
@@ -44,8 +61,7 @@ ax::Element SCUI::start(const Film& item, const QString& expectedTeam) const {
     });
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
-    press(*button);
-    return window;
+    return {window, pressAnsweredLate(*button)};
 }
 
 } // namespace pelorin

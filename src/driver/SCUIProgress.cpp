@@ -129,7 +129,11 @@ bool SCUI::closeNewDocument(const QUrl& file, const Elements& before) const {
         const auto* close = std::get_if<ax::Element>(&button);
         if (!close)
             return false;
-        press(*close);
+        if (pressAnsweredLate(*close) == Pressed::unconfirmed) {
+            const Elements after = windows();
+            if (std::find(after.begin(), after.end(), window) != after.end())
+                throw pressFailure();
+        }
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "DriverThread.h"
 
+#include "AutoreleasePool.h"
+
 #include <pthread.h>
 
 namespace pelorin {
@@ -69,7 +71,7 @@ void DriverThread::serve() {
             work = std::move(queue_.front());
             queue_.pop_front();
         }
-        work();
+        runDrained(work);
     }
 }
 

@@ -263,6 +263,9 @@ private:
     std::optional<SCUI::Elements> windowsBefore_;
     // Where the current item's Download was pressed: its ticks read the sheet there.
     ax::Element libraryWindow_;
+    // Download or the open control answered with the messaging time-out's code: the next
+    // reading of the sheet decides whether the press took.
+    bool pressUnconfirmed_ = false;
     // Moved on by every halt; a driver result from an older generation is dropped.
     // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
     std::atomic<quint64> generation_ = 0;

@@ -3,6 +3,8 @@
 #include "TextRules.h"
 #include "TransferSignal.h"
 
+#include <utility>
+
 namespace pelorin {
 namespace {
 
@@ -40,6 +42,11 @@ void QueueModel::tick() {
 }
 
 void QueueModel::monitorTransfer(const SCUI::Progress& p) {
+    // Download answered late took only if its sheet (or its alert) is there now.
+    if (std::exchange(pressUnconfirmed_, false) && !p.exists && !p.alert) {
+        halt(pressFailure().message());
+        return;
+    }
     if (p.exists) {
         run_.apply(RunState::Event::sheetSeen);
         if (!p.title.isEmpty() &&
@@ -79,9 +86,10 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
                 halt(texts::checkAfterFetch);
             return;
         }
-        call([open = *p.open](const SCUI& d) { d.press(open); },
-             [this] {
+        call([open = *p.open](const SCUI& d) { return d.pressAnsweredLate(open); },
+             [this](SCUI::Pressed pressed) {
                  run_.apply(RunState::Event::openPressed);
+                 pressUnconfirmed_ = pressed == SCUI::Pressed::unconfirmed;
                  began_ = clock_.now();
                  setMessage(texts::confirmingCompletion);
              },
@@ -91,6 +99,11 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
 }
 
 void QueueModel::monitorCompletion(const SCUI::Progress& p) {
+    // Open answered late did nothing if the sheet still offers it.
+    if (std::exchange(pressUnconfirmed_, false) && p.exists && p.open) {
+        halt(pressFailure().message());
+        return;
+    }
     if (p.exists || p.alert) {
         if (since(began_) > completionLimit)
             halt(texts::cannotCloseSheet);

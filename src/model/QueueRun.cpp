@@ -115,11 +115,12 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             // presses nothing.
             writer_->waitFor(saved);
             if (generation != generation_)
-                return ax::Element();
+                return SCUI::Started();
             return d.start(item, team);
         },
-        [this, id](const ax::Element& window) {
-            libraryWindow_ = window;
+        [this, id](const SCUI::Started& started) {
+            libraryWindow_ = started.window;
+            pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
@@ -133,6 +134,7 @@ void QueueModel::prepare(const QString& id, const Film& item) {
     run_.apply(RunState::Event::itemBegins);
     began_ = lastChange_ = clock_.now();
     lastProgress_ = -1.0;
+    pressUnconfirmed_ = false;
 }
 
 void QueueModel::stop() {

@@ -56,6 +56,14 @@ struct Faults {
     double selectionDelaySeconds = 0;
     // Download is enabled only while exactly one row is selected.
     bool downloadNeedsOneRow = false;
+
+    // Download, the progress sheet's open control and a document window's close button answer
+    // their press this long after performing it, as AppKit applications answer a press that
+    // opens a sheet, a modal or a document. Past the messaging time-out the press is done all
+    // the same, but the port answers errorCannotComplete.
+    double downloadAnswerSeconds = 0;
+    double openAnswerSeconds = 0;
+    double closeAnswerSeconds = 0;
 };
 
 } // namespace sim

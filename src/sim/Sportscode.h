@@ -220,6 +220,8 @@ private:
     ax::ErrorCode pressAlertButton(const ax::Element& alert);
     ax::ErrorCode closeDocument(const ax::Element& window);
     std::optional<ax::ErrorCode> actionError(Part part) const;
+    // What a press that was performed answers, given how long its answer takes.
+    ax::ErrorCode answerAfter(double seconds) const;
     void noteRead(const ax::Element& element, const QString& attribute);
 
     mutable std::recursive_mutex mutex_;

@@ -157,6 +157,12 @@ std::optional<ax::ErrorCode> Sportscode::actionError(Part part) const {
     return actionErrors_.value(key);
 }
 
+ax::ErrorCode Sportscode::answerAfter(double seconds) const {
+    // The system's default when the driver set none.
+    const double timeout = tree_.messagingTimeout(app_).value_or(6.0);
+    return seconds >= timeout ? ax::errorCannotComplete : ax::success;
+}
+
 ax::ErrorCode Sportscode::pressDownload() {
     Lock lock(mutex_);
     if (auto code = actionError(Part::DownloadButton))
@@ -175,7 +181,7 @@ ax::ErrorCode Sportscode::pressDownload() {
     transfer_ = Transfer{*item, clock_.now(), std::nullopt, false, false};
     presses_.back().started = item->identifier;
     sync();
-    return ax::success;
+    return answerAfter(faults_.downloadAnswerSeconds);
 }
 
 ax::ErrorCode Sportscode::pressOpen() {
@@ -186,7 +192,7 @@ ax::ErrorCode Sportscode::pressOpen() {
         return ax::errorCannotComplete;
     transfer_->opened = clock_.now();
     sync();
-    return ax::success;
+    return answerAfter(faults_.openAnswerSeconds);
 }
 
 ax::ErrorCode Sportscode::pressAlertButton(const ax::Element& alert) {
@@ -428,7 +434,7 @@ ax::ErrorCode Sportscode::closeDocument(const ax::Element& window) {
     drop(closed->window);
     documents_.erase(closed);
     refreshWindows();
-    return ax::success;
+    return answerAfter(faults_.closeAnswerSeconds);
 }
 
 void Sportscode::openDocuments(int count) {

@@ -57,6 +57,9 @@ const QHash<QString, Setter>& faultSetters() {
         {QStringLiteral("sheetCloseDelay"), seconds(&sim::Faults::sheetCloseDelaySeconds)},
         {QStringLiteral("fileDelay"), seconds(&sim::Faults::fileDelaySeconds)},
         {QStringLiteral("selectionDelay"), seconds(&sim::Faults::selectionDelaySeconds)},
+        {QStringLiteral("downloadAnswer"), seconds(&sim::Faults::downloadAnswerSeconds)},
+        {QStringLiteral("openAnswer"), seconds(&sim::Faults::openAnswerSeconds)},
+        {QStringLiteral("closeAnswer"), seconds(&sim::Faults::closeAnswerSeconds)},
         {QStringLiteral("twoFiles"), flag(&sim::Faults::twoFiles)},
         {QStringLiteral("downloadNeedsOneRow"), flag(&sim::Faults::downloadNeedsOneRow)},
         {QStringLiteral("sheetTitle"), text(&sim::Faults::sheetTitle)},
@@ -110,6 +113,8 @@ QString usage() {
         "  --documents N  N document windows of earlier files open from the start\n"
         "  --fault        stallAt, failAt, alertAt, closeAt (fractions); sheetDelay, openDelay,\n"
         "                 sheetCloseDelay, fileDelay, selectionDelay (seconds or never);\n"
+        "                 downloadAnswer, openAnswer, closeAnswer (seconds: that press is\n"
+        "                 answered this long after it was performed);\n"
         "                 twoFiles, downloadNeedsOneRow (1/0); sheetTitle, failureText,\n"
         "                 alertText (texts); selection=normal|refused|anotherRow|twoRows|noRow\n"
         "  --commands     read commands from standard input, one a line, and tell each Download\n"

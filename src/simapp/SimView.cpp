@@ -3,7 +3,9 @@
 #include "ax/Names.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
+#include <cmath>
 
 namespace simapp {
 namespace {
@@ -78,11 +80,19 @@ void SimView::selectRow(int index) {
     refresh();
 }
 
-void SimView::press(sim::Part part) {
+void SimView::press(sim::Part part, double answerSeconds) {
     const ax::Element element = first(part);
     if (!element.isNull())
         sim_.platform().performAction(element, ax::action::press);
     refresh();
+    answerLate(answerSeconds);
+}
+
+// The press is done and shown; its answer waits, as a toolkit's does while it runs what the
+// press opened.
+void SimView::answerLate(double seconds) {
+    if (seconds > 0)
+        QThread::msleep(ulong(std::lround(seconds * 1000)));
 }
 
 void SimView::pressDownload() {
@@ -90,8 +100,12 @@ void SimView::pressDownload() {
     const std::size_t before = sim_.downloadPresses().size();
     press(sim::Part::DownloadButton);
     const auto after = sim_.downloadPresses();
-    if (after.size() != before)
-        emit downloadPressed(after.back().selected, after.back().started);
+    if (after.size() == before)
+        return;
+    emit downloadPressed(after.back().selected, after.back().started);
+    // Only a press that opens the progress sheet answers late.
+    if (!after.back().started.isEmpty())
+        answerLate(sim_.faults().downloadAnswerSeconds);
 }
 
 void SimView::openWindow(const QString& title) {
@@ -105,7 +119,7 @@ void SimView::closeOtherWindows() {
 }
 
 void SimView::pressOpen() {
-    press(sim::Part::OpenButton);
+    press(sim::Part::OpenButton, sim_.faults().openAnswerSeconds);
 }
 
 void SimView::pressAlertButton() {
@@ -120,6 +134,7 @@ void SimView::closeDocument(int key) {
     if (const ax::Element* close = ax::get<ax::Element>(button))
         sim_.platform().performAction(*close, ax::action::press);
     refresh();
+    answerLate(sim_.faults().closeAnswerSeconds);
 }
 
 } // namespace simapp

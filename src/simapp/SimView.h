@@ -83,7 +83,9 @@ private:
 
     ax::Element first(sim::Part part) const;
     ax::Value peek(sim::Part part, const QString& attribute) const;
-    void press(sim::Part part);
+    void press(sim::Part part, double answerSeconds = 0);
+    // Holds the press's answer, which the bus carries back only when this returns.
+    static void answerLate(double seconds);
 
     sim::Sportscode& sim_;
     sim::Layout layout_;

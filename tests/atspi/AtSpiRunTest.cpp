@@ -57,6 +57,35 @@ TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
         [&] { return reader.documentURLs() == earlier; }, 10000));
 }
 
+// sportscode-sim holds the answer to Download, open and the close button for 3 s after
+// performing each, past the driver's 2-second time-out, as AppKit applications do: each press
+// counts as sent, and the run ends with the file saved and its window closed.
+TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"), QStringLiteral("--fault"),
+                     QStringLiteral("downloadAnswer=3"), QStringLiteral("--fault"),
+                     QStringLiteral("openAnswer=3"), QStringLiteral("--fault"),
+                     QStringLiteral("closeAnswer=3")});
+    const pelorin::SCUI reader(*atspi, extensionFlag);
+    load();
+    const QString id = model->films()[0].id;
+    model->select(id, true);
+    model->setClosesDocuments(true);
+    const int pressedBefore = platform->actions();
+    platform->resetLongest();
+
+    start();
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000));
+    EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
+    EXPECT_EQ(film(id)->status, pelorin::status::finished);
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(platform->actions() - pressedBefore, 3) << "Download, open, close: once each";
+    EXPECT_GE(platform->longestRequestSeconds(), 1.9) << "the presses waited out the time-out";
+    EXPECT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the saved file's window to close"),
+        [&] { return reader.documentURLs().isEmpty(); }, 10000));
+}
+
 TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
     launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
     load();

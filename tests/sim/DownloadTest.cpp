@@ -256,8 +256,12 @@ TEST_F(SimDownloadTest, ButtonFaults) {
     sim.setDownloadEnabled(false);
     EXPECT_EQ(failureOf([&] { startDownload(QStringLiteral("Match B")); }), button);
     sim.setDownloadEnabled(true);
-    sim.setActionError(Part::DownloadButton, ax::errorCannotComplete);
+    sim.setActionError(Part::DownloadButton, ax::errorFailure);
     EXPECT_EQ(failureOf([&] { startDownload(QStringLiteral("Match B")); }), button);
+    // The time-out's code means sent, not confirmed: the queue's next reading decides.
+    sim.setActionError(Part::DownloadButton, ax::errorCannotComplete);
+    EXPECT_EQ(scui.start(film(QStringLiteral("Match B")), sim.team()).press,
+              SCUI::Pressed::unconfirmed);
     EXPECT_TRUE(sim.downloadPresses().empty());
     sim.setActionError(Part::DownloadButton, ax::success);
 
@@ -266,8 +270,10 @@ TEST_F(SimDownloadTest, ButtonFaults) {
     EXPECT_EQ(failureOf([&] { pressOpen(); }), button);
     EXPECT_TRUE(scui.progress().exists);
 
-    // While the sheet is up the window's controls are blocked.
-    EXPECT_EQ(failureOf([&] { startDownload(QStringLiteral("Match A (12 clips)")); }), button);
+    // While the sheet is up the window's controls are blocked: the press answers the time-out's
+    // code and starts nothing (the queue never presses Download with a sheet up).
+    EXPECT_EQ(scui.start(film(QStringLiteral("Match A (12 clips)")), sim.team()).press,
+              SCUI::Pressed::unconfirmed);
     EXPECT_EQ(sim.downloadPresses().back().started, QString());
 }
 

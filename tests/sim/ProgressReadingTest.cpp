@@ -42,7 +42,7 @@ TEST_F(SimTest, TheLibraryWindowsProgressEqualsEveryWindowsAndDoesNotGrowWithDoc
             sim.faults() = {};
             c.knob(sim.faults());
             const ax::Element window =
-                scui.start(film(QStringLiteral("Match %1").arg(c.name)), sim.team());
+                scui.start(film(QStringLiteral("Match %1").arg(c.name)), sim.team()).window;
             clock.advance(c.seconds);
             sim.tree().resetCounters();
             const SCUI::Progress read = scui.progressIn(window);
@@ -65,7 +65,7 @@ TEST_F(SimTest, TheLibraryWindowsProgressEqualsEveryWindowsAndDoesNotGrowWithDoc
 // A window that has gone is read the long way: the result says what every window says.
 TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindowAndAHungApplicationFailsAlike) {
     sim.addItem(item(QStringLiteral("Match A")));
-    const ax::Element window = scui.start(film(QStringLiteral("Match A")), sim.team());
+    const ax::Element window = scui.start(film(QStringLiteral("Match A")), sim.team()).window;
     clock.advance(2);
     sim.quit();
     const QString gone = failureOf([&] { scui.progress(); });

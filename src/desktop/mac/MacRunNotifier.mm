@@ -1,7 +1,8 @@
 // The notice at the end of a run, through the Notification Center. The user's permission is
 // asked once, when the first run begins (prepare), never at start-up; afterwards the system
 // remembers the answer and is only consulted. Clicking the notice brings the window forward.
-// Needs an application bundle: the Notification Center refuses a bare executable.
+// Needs an application bundle: the Notification Center throws for a bare executable, so the
+// program makes this notifier only when it has a bundle identifier (MainBundle.cpp).
 #include "DesktopLog.h"
 #include "MacPorts.h"
 
@@ -10,7 +11,8 @@
 #include <functional>
 
 // Runs the latest click handler on the main thread; shows the notice even when the program
-// is in front (it only posts one when its window is not).
+// is in front (it only posts one when its window is not). The handler is written on the main
+// thread (post) and read there too: the center calls the delegate on a queue of its own.
 @interface PelorinNoticeDelegate : NSObject <UNUserNotificationCenterDelegate>
 @property(nonatomic, assign) std::function<void()> onClick;
 @end
@@ -19,8 +21,9 @@
 - (void)userNotificationCenter:(UNUserNotificationCenter*)center
     didReceiveNotificationResponse:(UNNotificationResponse*)response
              withCompletionHandler:(void (^)(void))completionHandler {
-    std::function<void()> click = self.onClick;
+    PelorinNoticeDelegate* delegate = self;
     dispatch_async(dispatch_get_main_queue(), ^{
+      const std::function<void()> click = delegate.onClick;
       if (click)
           click();
     });

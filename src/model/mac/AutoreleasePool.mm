@@ -1,0 +1,13 @@
+#include "AutoreleasePool.h"
+
+#import <Foundation/Foundation.h>
+
+namespace pelorin {
+
+void runDrained(const std::function<void()>& work) {
+    @autoreleasepool {
+        work();
+    }
+}
+
+} // namespace pelorin
