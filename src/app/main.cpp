@@ -33,12 +33,18 @@ std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock&, bool = f
 #else
 // On Linux: the simulated Sportscode, a program of its own reached over the desktop's
 // accessibility bus; or, with `--in-process` or PELORIN_SPORTSCODE=in-process, the simulator
-// with its demo library inside this process, on the real clock.
-std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock) {
-    const QStringList arguments = QApplication::arguments();
+// with its demo library inside this process, on the real clock. A terminal has no button to
+// grant the permission with, so the simulator that a diagnosis reads has it granted already.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock,
+                                                 bool diagnosing = false) {
+    const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--in-process")) ||
-        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process"))
-        return sim::makeDemo(clock);
+        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process")) {
+        auto demo = sim::makeDemo(clock);
+        if (diagnosing)
+            demo->setTrusted(true);
+        return demo;
+    }
     return std::make_unique<ax::AtSpiPlatform>();
 }
 #endif

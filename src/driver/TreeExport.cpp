@@ -297,12 +297,13 @@ nlohmann::ordered_json diagnosticFile(const SCUI& ui, const std::map<QString, in
           {"elements", options.bounds.elements},
           {"seconds", options.bounds.seconds}}},
     };
-    file["tree"] = nullptr;
-    if (trusted && !pids.empty()) {
-        json tree = exportTree(platform, ui.app(), options); // app() sets the time-out
-        for (auto& [key, value] : tree.items())
-            file[key] = std::move(value);
+    if (!trusted || pids.empty()) {
+        file["tree"] = nullptr;
+        return file;
     }
+    json tree = exportTree(platform, ui.app(), options); // app() sets the time-out
+    for (auto& [key, value] : tree.items())
+        file[key] = std::move(value);
     return file;
 }
 

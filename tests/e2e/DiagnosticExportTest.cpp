@@ -101,7 +101,7 @@ TEST_F(DiagnosticExport, UnreadableRowsAreCountedAndScrolledIntoView) {
     });
     load();
     EXPECT_EQ(model->filmCount(), 3);
-    EXPECT_EQ(model->films()[2].id, ids[2]);
+    EXPECT_EQ(model->films()[1].id, ids[2]); // read once in view; ids[1] never gave cells
     EXPECT_EQ(model->unreadableRows(), 1);
     EXPECT_EQ(model->warning(),
               QStringLiteral("1行を読み取れませんでした。「接続を診断」で原因を確かめられます。"));
