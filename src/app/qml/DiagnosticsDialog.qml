@@ -27,7 +27,9 @@ Popup {
         border.color: Qt.alpha(Brand.gold, 0.5)
     }
 
-    contentItem: ColumnLayout {
+    // The popup's one child: it sizes the popup to fit.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 12
         Text {
             text: "接続を診断"
@@ -51,15 +53,16 @@ Popup {
             objectName: "diagnosticsSteps"
             model: dialog.diagnostics ? dialog.diagnostics.steps : []
             delegate: RowLayout {
+                id: stepRow
                 required property var modelData
                 Layout.fillWidth: true
                 spacing: 10
                 Text {
                     Layout.alignment: Qt.AlignTop
-                    text: modelData.passed ? "✓" : "✗"
+                    text: stepRow.modelData.passed ? "✓" : "✗"
                     font.pixelSize: 14
                     font.bold: true
-                    color: modelData.passed ? Brand.green : Brand.orange
+                    color: stepRow.modelData.passed ? Brand.green : Brand.orange
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -67,17 +70,17 @@ Popup {
                     Text {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: modelData.name + "：" + modelData.found
+                        text: stepRow.modelData.name + "：" + stepRow.modelData.found
                         font.pixelSize: 13
                         color: Brand.text
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: (modelData.passed ? "確認済み " : "失敗 ") + text
+                        Accessible.name: (stepRow.modelData.passed ? "確認済み " : "失敗 ") + text
                     }
                     Text {
                         Layout.fillWidth: true
-                        visible: !modelData.passed && modelData.advice !== ""
+                        visible: !stepRow.modelData.passed && stepRow.modelData.advice !== ""
                         wrapMode: Text.Wrap
-                        text: "→ " + modelData.advice
+                        text: "→ " + stepRow.modelData.advice
                         font.pixelSize: 12
                         color: Brand.orange
                     }

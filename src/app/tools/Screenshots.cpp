@@ -215,7 +215,10 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     Camera camera(folder);
-    const bool ok = tour(camera) && configurationError(camera) &&
-                    longTeamAtTheMinimumSize(camera) && rowFocus(camera) && diagnostics(camera);
+    // Each state on its own: one that fails still lets the others be shot.
+    bool ok = tour(camera);
+    for (bool (*shoot)(Camera&) :
+         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics})
+        ok &= shoot(camera);
     return ok ? 0 : 1;
 }
