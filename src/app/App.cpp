@@ -4,6 +4,7 @@
 #include "FeedSettings.h"
 #include "ProgramVersion.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,13 +17,15 @@ PelorinApp::PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpd
     : QObject(parent)
     , model_(std::move(model))
     , updater_(std::move(updater))
-    , items_(new VisibleFilmsModel([m = model_.get()] { return m->visible(); }, this)) {
+    , items_(new VisibleFilmsModel([m = model_.get()] { return m->visible(); }, this))
+    , diagnostics_(new Diagnostics(*model_, this)) {
     connect(model_.get(), &QueueModel::filmsChanged, items_, &VisibleFilmsModel::refresh);
     connect(model_.get(), &QueueModel::queryChanged, items_, &VisibleFilmsModel::refresh);
 }
 
 PelorinApp::~PelorinApp() {
     delete window_;
+    delete diagnostics_; // waits for a check or export under way, while the model still stands
     // The updater reads the model through a guarded pointer; drop it first all the same.
     updater_.reset();
 }
@@ -37,13 +40,15 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
     QObject* made = component.createWithInitialProperties(
         {{QStringLiteral("queue"), QVariant::fromValue(queue())},
          {QStringLiteral("updater"), QVariant::fromValue(updater())},
-         {QStringLiteral("items"), QVariant::fromValue(items())}});
+         {QStringLiteral("items"), QVariant::fromValue(items())},
+         {QStringLiteral("diagnostics"), QVariant::fromValue(diagnostics())}});
     if (!made) {
         qCritical().noquote() << component.errorString();
         return nullptr;
     }
     window_ = qobject_cast<QQuickWindow*>(made);
     connect(window_, SIGNAL(aboutRequested()), this, SLOT(about()));
+    connect(window_, SIGNAL(exportRequested()), this, SLOT(exportDiagnostics()));
     applyPalette(*window_);
     // The start-up task belongs to the content being shown, so it runs on every showing; it
     // is queued as a task of its own on the main thread, after the showing itself.
@@ -66,6 +71,20 @@ void PelorinApp::about() {
                        QStringLiteral("<b>Pelorin</b> v") + version +
                            QStringLiteral("<br>Team Libraryから、選んだ項目を順番に保存") +
                            (notice.isEmpty() ? QString() : "<br><br>" + notice.toHtmlEscaped()));
+}
+
+} // namespace pelorin
+
+namespace pelorin {
+
+void PelorinApp::exportDiagnostics() {
+    if (!diagnostics_->available())
+        return;
+    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("診断情報を書き出す"),
+                                                      diagnostics_->defaultExportPath(),
+                                                      QStringLiteral("JSON (*.json)"));
+    if (!path.isEmpty())
+        diagnostics_->exportTo(path);
 }
 
 } // namespace pelorin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppUpdater.h"
+#include "Diagnostics.h"
 #include "QueueModel.h"
 #include "VisibleFilmsModel.h"
 
@@ -20,6 +21,7 @@ class PelorinApp : public QObject {
     Q_PROPERTY(pelorin::QueueModel* queue READ queue CONSTANT)
     Q_PROPERTY(pelorin::AppUpdater* updater READ updater CONSTANT)
     Q_PROPERTY(pelorin::VisibleFilmsModel* items READ items CONSTANT)
+    Q_PROPERTY(pelorin::Diagnostics* diagnostics READ diagnostics CONSTANT)
 
 public:
     PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpdater> updater,
@@ -29,6 +31,7 @@ public:
     QueueModel* queue() const { return model_.get(); }
     AppUpdater* updater() const { return updater_.get(); }
     VisibleFilmsModel* items() const { return items_; }
+    Diagnostics* diagnostics() const { return diagnostics_; }
 
     // Creates the window in `engine` (prepared with prepareEngine) and shows it.
     QQuickWindow* showWindow(QQmlEngine& engine);
@@ -41,11 +44,14 @@ public:
 public slots:
     // The About box; the window's About command asks for it.
     void about();
+    // Asks where to write the diagnostic file (the dated default in Downloads) and writes it.
+    void exportDiagnostics();
 
 private:
     std::unique_ptr<QueueModel> model_;
     std::unique_ptr<AppUpdater> updater_;
     VisibleFilmsModel* items_;
+    Diagnostics* diagnostics_;
     QPointer<QQuickWindow> window_;
 };
 

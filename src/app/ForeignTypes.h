@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppUpdater.h"
+#include "Diagnostics.h"
 #include "QueueModel.h"
 
 #include <QtQml/qqml.h>
@@ -23,6 +24,13 @@ struct AppUpdaterForeign {
     QML_FOREIGN(pelorin::AppUpdater)
     QML_NAMED_ELEMENT(AppUpdater)
     QML_UNCREATABLE("The shell's one updater")
+};
+
+struct DiagnosticsForeign {
+    Q_GADGET
+    QML_FOREIGN(pelorin::Diagnostics)
+    QML_NAMED_ELEMENT(Diagnostics)
+    QML_UNCREATABLE("The shell's connection check and export")
 };
 
 } // namespace pelorin

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Diagnose.h"
 #include "Engine.h"
 #include "Integration.h"
 #include "Program.h"
@@ -15,7 +16,9 @@
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 Q_IMPORT_QML_PLUGIN(PelorinPlugin)
@@ -24,26 +27,36 @@ namespace {
 
 #ifdef __APPLE__
 // On the Mac: Sportscode itself, through the system's accessibility interface.
-std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock&) {
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock&, bool = false) {
     return std::make_unique<ax::MacPlatform>();
 }
 #else
 // On Linux: the simulated Sportscode, a program of its own reached over the desktop's
 // accessibility bus; or, with `--in-process` or PELORIN_SPORTSCODE=in-process, the simulator
-// with its demo library inside this process, on the real clock.
-std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock) {
-    const QStringList arguments = QApplication::arguments();
+// with its demo library inside this process, on the real clock. A terminal has no button to
+// grant the permission with, so the simulator that a diagnosis reads has it granted already.
+std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock,
+                                                 bool diagnosing = false) {
+    const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--in-process")) ||
-        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process"))
-        return sim::makeDemo(clock);
+        qEnvironmentVariable("PELORIN_SPORTSCODE") == QLatin1String("in-process")) {
+        auto demo = sim::makeDemo(clock);
+        if (diagnosing)
+            demo->setTrusted(true);
+        return demo;
+    }
     return std::make_unique<ax::AtSpiPlatform>();
 }
 #endif
 
 const QString usage = QStringLiteral(
-    "pelorin [--in-process]\n"
+    "pelorin [--in-process] [--diagnose [--export FILE [--no-redact]]]\n"
     "  --in-process   the simulated Sportscode with its demo library, in this process\n"
     "                 (also PELORIN_SPORTSCODE=in-process)\n"
+    "  --diagnose     check the connection to Sportscode step by step, without a window;\n"
+    "                 the exit status is 0 when every step passed\n"
+    "  --export FILE  with --diagnose, also write the diagnostic file (titles and values\n"
+    "                 replaced by placeholders unless --no-redact)\n"
     "  --version      print the version and exit\n"
     "  --help         print this text and exit\n");
 
@@ -58,6 +71,17 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pelorin: %s\n", e.what());
         return 1;
+    }
+    // A diagnosis opens no window: a core application is enough.
+    if (std::any_of(argv + 1, argv + argc,
+                    [](const char* a) { return std::strcmp(a, "--diagnose") == 0; })) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
+        QCoreApplication::setApplicationVersion(pelorin::version);
+        const pelorin::SystemClock clock;
+        const auto platform = sportscodePlatform(clock, true);
+        return pelorin::diagnoseFromTerminal(*platform, QCoreApplication::arguments(),
+                                             pelorin::QueueModel::defaultFolder(), stdout);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorin"));

@@ -31,6 +31,8 @@ public:
     struct Snapshot {
         QString team;
         FilmList films;
+        // Rows that look like items (they have cells or an identifier) but gave no record.
+        int unreadableRows = 0;
     };
 
     struct Progress {
@@ -67,6 +69,8 @@ public:
                                                          const QStringList& names) const;
     Elements children(const ax::Element& element, const QString& name = ax::attr::children) const;
     bool enabled(const ax::Element& element) const;
+    // Whether the element lists the action.
+    bool offers(const ax::Element& element, const QString& action) const;
 
     // Bounded breadth-first searches.
     Elements walk(const ax::Element& root, int depth = 0, bool skipTables = false) const;
@@ -77,6 +81,7 @@ public:
     Elements windows() const;
 
     // Team Library.
+    static bool isLibraryTitle(const QString& title);
     ax::Element library() const;
     QString team(const ax::Element& window) const;
     std::pair<ax::Element, Elements> rows(const ax::Element& window) const;
@@ -87,6 +92,8 @@ public:
 
     // Downloading.
     void press(const ax::Element& element) const;
+    // The Download button, found by its label.
+    std::optional<ax::Element> downloadButton(const ax::Element& window) const;
     // AppKit applications often perform a press that opens a sheet, a modal or a document and
     // answer it only after the messaging time-out. For those presses (Download, open, a
     // document window's close button) that code means sent, not confirmed: the next reading

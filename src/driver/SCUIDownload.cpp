@@ -26,6 +26,13 @@ SCUI::Pressed SCUI::pressAnsweredLate(const ax::Element& element) const {
     }
 }
 
+std::optional<ax::Element> SCUI::downloadButton(const ax::Element& window) const {
+    return find(window, [this](const ax::Element& e) {
+        return string(e, ax::attr::role) == ax::role::button &&
+               isDownloadLabel(string(e, ax::attr::title));
+    });
+}
+
 // Selects the item's row, checks that Sportscode holds exactly that selection and presses
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
@@ -55,10 +62,7 @@ SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam) const {
     if (selected.size() != 1 || !isItem(reader.film(selected.front())))
         throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
 
-    const auto button = find(window, [this](const ax::Element& e) {
-        return string(e, ax::attr::role) == ax::role::button &&
-               isDownloadLabel(string(e, ax::attr::title));
-    });
+    const auto button = downloadButton(window);
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
     return {window, pressAnsweredLate(*button)};

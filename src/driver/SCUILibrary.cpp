@@ -10,15 +10,20 @@ namespace {
 
 const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
 
-bool isLibraryTitle(const QString& title) {
+// A row gave no record: whether it still looks like an item.
+bool looksLikeItem(const RowTexts& texts) {
+    return !texts.columns.isEmpty() || texts.stableID.has_value();
+}
+
+} // namespace
+
+bool SCUI::isLibraryTitle(const QString& title) {
     for (const QString& name : {QStringLiteral("Team Library"), QStringLiteral("チームライブラリ"),
                                 QStringLiteral("チームライブラリー")})
         if (canonicallyEqual(title, name))
             return true;
     return false;
 }
-
-} // namespace
 
 ax::Element SCUI::library() const {
     const auto isSwitcher = [this](const ax::Element& e) {
@@ -71,15 +76,33 @@ std::vector<std::optional<Film>> SCUI::films(const Elements& rows) const {
     return found;
 }
 
+bool SCUI::offers(const ax::Element& element, const QString& action) const {
+    QStringList names;
+    return platform_->copyActionNames(element, names) == ax::success && names.contains(action);
+}
+
 SCUI::Snapshot SCUI::snapshot() const {
     if (!lostAnswersFail_)
         return failingOnLostAnswers().snapshot();
     const ax::Element window = library();
     Snapshot result{team(window), {}};
     const auto [table, rowElements] = rows(window);
-    for (std::optional<Film>& record : films(rowElements))
+    const std::vector<RowTexts> texts = readRows(*this, rowElements);
+    for (std::size_t i = 0; i < rowElements.size(); ++i) {
+        std::optional<Film> record = libraryFilm(texts[i].columns, texts[i].stableID);
+        bool unreadable = !record && looksLikeItem(texts[i]);
+        // Some tables fill a row's cells only once it has been in view.
+        if (!record && offers(rowElements[i], ax::action::scrollToVisible) &&
+            platform_->performAction(rowElements[i], ax::action::scrollToVisible) == ax::success) {
+            const RowTexts again = readRow(*this, rowElements[i]);
+            record = libraryFilm(again.columns, again.stableID);
+            unreadable = !record && (unreadable || looksLikeItem(again));
+        }
         if (record)
             result.films.append(std::move(*record));
+        else if (unreadable)
+            ++result.unreadableRows;
+    }
 
     if (!rowElements.empty() && result.films.isEmpty())
         throw SCError(QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +

@@ -39,7 +39,9 @@ void QueueModel::applySnapshot(const SCUI::Snapshot& snapshot) {
     setFilms(std::move(merged));
     setTeam(snapshot.team);
     setLoaded(true);
-    setWarning(texts::loadedWarning);
+    unreadableRows_ = snapshot.unreadableRows;
+    setWarning(unreadableRows_ > 0 ? QString::number(unreadableRows_) + texts::unreadableRowsSuffix
+                                   : texts::loadedWarning);
     setMessage(films_.isEmpty() ? texts::emptyList
                                 : QString::number(films_.size()) + texts::loadedSuffix);
     persist();

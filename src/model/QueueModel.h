@@ -46,6 +46,9 @@ class QueueModel : public QObject {
                    closesDocumentsChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
+    // Rows of the last load that looked like items but could not be read; the warning line
+    // tells their number and offers the connection check.
+    Q_PROPERTY(int unreadableRows READ unreadableRows NOTIFY warningChanged)
     // Why the list could not be saved, in a line of its own; empty once a save succeeds.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
@@ -83,6 +86,9 @@ public:
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
+    int unreadableRows() const { return unreadableRows_; }
+    // The driver the model reads Sportscode with, for the connection check and the export.
+    const SCUI& driver() const { return driver_; }
     QString saveError() const { return saveError_; }
     bool loaded() const { return loaded_; }
     bool loading() const { return run_.loading(); }
@@ -245,6 +251,7 @@ private:
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
+    int unreadableRows_ = 0;
     QString saveError_;
     // Set when queue.json is there but could not be read or kept aside: nothing may replace it.
     std::optional<QString> saveRefusal_;

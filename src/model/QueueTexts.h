@@ -35,6 +35,8 @@ inline const QString loadingMessage =
 inline const QString loadedWarning =
     QStringLiteral("映像・プレイリストを種類や表示言語で除外せず表示します。追加分はSportscodeで読"
                    "み込んでから再読込してください。");
+inline const QString unreadableRowsSuffix =
+    QStringLiteral("行を読み取れませんでした。「接続を診断」で原因を確かめられます。");
 inline const QString emptyList = QStringLiteral(
     "一覧が空です。Sportscodeのチーム・検索条件・読み込み状態を確認して再読込してください。");
 inline const QString loadedSuffix =

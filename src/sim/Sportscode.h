@@ -163,6 +163,7 @@ public:
     ax::ErrorCode setAttributeValue(const ax::Element& element, const QString& attribute,
                                     const ax::Value& value) override;
     ax::ErrorCode performAction(const ax::Element& element, const QString& action) override;
+    ax::ErrorCode copyActionNames(const ax::Element& element, QStringList& names) override;
     void openAccessibilitySettings() override;
 
 private:

@@ -606,6 +606,12 @@ ax::ErrorCode Sportscode::performAction(const ax::Element& element, const QStrin
     return tree_.performAction(element, action);
 }
 
+ax::ErrorCode Sportscode::copyActionNames(const ax::Element& element, QStringList& names) {
+    Lock lock(mutex_);
+    sync();
+    return tree_.copyActionNames(element, names);
+}
+
 void Sportscode::openAccessibilitySettings() {
     tree_.openAccessibilitySettings();
 }

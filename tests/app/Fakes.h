@@ -47,6 +47,7 @@ class FakeQueue : public QueueModel {
     Q_PROPERTY(double progress READ progressValue NOTIFY changed)
     Q_PROPERTY(QString activeTitle READ activeTitleValue NOTIFY changed)
     Q_PROPERTY(QString warning READ warningValue NOTIFY changed)
+    Q_PROPERTY(int unreadableRows READ unreadableRowsValue NOTIFY changed)
     Q_PROPERTY(QString saveError READ saveErrorValue NOTIFY changed)
     Q_PROPERTY(bool loaded READ loadedValue NOTIFY changed)
     Q_PROPERTY(bool loading READ loadingValue NOTIFY changed)
@@ -61,6 +62,7 @@ class FakeQueue : public QueueModel {
     FAKE_READ(progress)
     FAKE_READ(activeTitle)
     FAKE_READ(warning)
+    FAKE_READ(unreadableRows)
     FAKE_READ(saveError)
     FAKE_READ(loaded)
     FAKE_READ(loading)
@@ -82,6 +84,7 @@ public:
     double progress = 0;
     QString activeTitle;
     QString warning;
+    int unreadableRows = 0;
     QString saveError;
     bool loaded = false;
     bool loading = false;

@@ -9,6 +9,9 @@ Item {
     required property QueueModel queue
     required property AppUpdater updater
     required property VisibleFilmsModel items
+    // The connection check that the links below ask for (none where the window runs none).
+    property Diagnostics diagnostics: null
+    signal checkRequested()
 
     readonly property int minimumWidth: 860
     readonly property int minimumHeight: 960
@@ -78,18 +81,29 @@ Item {
                 queue: view.queue
                 items: view.items
             }
-            Text {
-                objectName: "noteLine"
+            RowLayout {
                 Layout.fillWidth: true
-                text: view.queue.warning !== "" ? view.queue.warning
-                                                : "映像・プレイリストを、Sportscodeに表示される順番で処理します。"
-                font.pixelSize: 12
-                color: Brand.muted
-                wrapMode: Text.Wrap
+                spacing: 10
+                Text {
+                    objectName: "noteLine"
+                    Layout.fillWidth: true
+                    text: view.queue.warning !== "" ? view.queue.warning
+                                                    : "映像・プレイリストを、Sportscodeに表示される順番で処理します。"
+                    font.pixelSize: 12
+                    color: Brand.muted
+                    wrapMode: Text.Wrap
+                }
+                CheckLink {
+                    objectName: "unreadableRowsLink"
+                    visible: view.diagnostics !== null && view.queue.unreadableRows > 0
+                    onActivated: view.checkRequested()
+                }
             }
             RunPanel {
                 Layout.fillWidth: true
                 queue: view.queue
+                diagnostics: view.diagnostics
+                onCheckRequested: view.checkRequested()
             }
             Footer {
                 Layout.fillWidth: true

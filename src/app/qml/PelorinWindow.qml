@@ -10,9 +10,21 @@ ApplicationWindow {
     required property QueueModel queue
     required property AppUpdater updater
     required property VisibleFilmsModel items
+    // The connection check and the export; a window shown without them offers neither.
+    property Diagnostics diagnostics: null
 
     // The About command; the shell shows the box.
     signal aboutRequested()
+    // The export command; the shell asks where to write the file.
+    signal exportRequested()
+
+    // Opens the connection check's dialog and runs the check.
+    function openDiagnostics() {
+        if (!diagnostics)
+            return
+        diagnosticsDialog.open()
+        diagnostics.check()
+    }
 
     // The same rule as the footer's update button.
     readonly property bool canCheckForUpdates: updater.canCheck && !queue.running && !queue.loading
@@ -44,6 +56,21 @@ ApplicationWindow {
             }
             MenuSeparator {}
             MenuItem {
+                objectName: "checkCommand"
+                text: "接続を診断"
+                enabled: window.diagnostics !== null && window.diagnostics.available
+                onTriggered: window.openDiagnostics()
+                Accessible.onPressAction: triggered()
+            }
+            MenuItem {
+                objectName: "exportCommand"
+                text: "診断情報を書き出す…"
+                enabled: window.diagnostics !== null && window.diagnostics.available
+                onTriggered: window.exportRequested()
+                Accessible.onPressAction: triggered()
+            }
+            MenuSeparator {}
+            MenuItem {
                 text: "Pelorinを終了"
                 onTriggered: Qt.quit()
                 Accessible.onPressAction: triggered()
@@ -57,5 +84,13 @@ ApplicationWindow {
         queue: window.queue
         updater: window.updater
         items: window.items
+        diagnostics: window.diagnostics
+        onCheckRequested: window.openDiagnostics()
+    }
+
+    DiagnosticsDialog {
+        id: diagnosticsDialog
+        diagnostics: window.diagnostics
+        onExportRequested: window.exportRequested()
     }
 }

@@ -7,6 +7,10 @@ import Pelorin
 Rectangle {
     id: panel
     required property QueueModel queue
+    // The connection check, offered beside a message that tells of the library's structure
+    // (none where the window runs no check).
+    property Diagnostics diagnostics: null
+    signal checkRequested()
 
     // Whole percent, truncated toward zero: 0.999 reads 99%.
     readonly property string percentage: Math.trunc(queue.progress * 100) + "%"
@@ -87,6 +91,12 @@ Rectangle {
             font.pixelSize: 13
             color: Brand.text
             selectionColor: Qt.alpha(Brand.red, 0.6)
+        }
+        CheckLink {
+            objectName: "messageCheckLink"
+            visible: panel.diagnostics !== null && !panel.queue.running
+                     && panel.diagnostics.offersCheck(panel.queue.message)
+            onActivated: panel.checkRequested()
         }
         RowLayout {
             Layout.fillWidth: true

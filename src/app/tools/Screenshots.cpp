@@ -167,6 +167,42 @@ bool rowFocus(Camera& camera) {
     return ok && camera.shoot(window, QStringLiteral("8-row-focus"));
 }
 
+// The connection check's dialog: every step passed over the demo library; and stopped at the
+// table in an application that shows its library as a list, opened from the link that the load's
+// stop offers.
+bool diagnostics(Camera& camera) {
+    ManualClock clock;
+    const QTemporaryDir downloads;
+    bool ok = true;
+    for (const bool listLayout : {false, true}) {
+        sim::Layout layout;
+        if (listLayout)
+            layout.tableRole = ax::role::list;
+        auto sportscode = std::make_unique<sim::Sportscode>(clock, downloads.path(), layout);
+        sportscode->load(sim::demoLibrary());
+        Program program(clock, std::move(sportscode));
+        if (!program.show())
+            return false;
+        QQuickWindow* window = program.window();
+        QueueModel& model = program.model();
+        click(window, QStringLiteral("loadButton"));
+        ok &= waitUntil(
+            "the load to end", [&] { return !model.loading(); }, 10000);
+        if (listLayout) {
+            QQuickItem* link = findItem(window->contentItem(), QStringLiteral("messageCheckLink"));
+            ok &= link && link->isVisible() && QMetaObject::invokeMethod(link, "activated");
+        } else {
+            ok &= QMetaObject::invokeMethod(window, "openDiagnostics");
+        }
+        Diagnostics& diagnostics = *program.shell().diagnostics();
+        ok &= waitUntil(
+            "the check to end", [&] { return !diagnostics.busy(); }, 10000);
+        ok &= camera.shoot(window, listLayout ? QStringLiteral("10-diagnostics-failed")
+                                              : QStringLiteral("9-diagnostics-passed"));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,7 +216,10 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     Camera camera(folder);
-    const bool ok = tour(camera) && configurationError(camera) &&
-                    longTeamAtTheMinimumSize(camera) && rowFocus(camera);
+    // Each state on its own: one that fails still lets the others be shot.
+    bool ok = tour(camera);
+    for (bool (*shoot)(Camera&) :
+         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics})
+        ok &= shoot(camera);
     return ok ? 0 : 1;
 }

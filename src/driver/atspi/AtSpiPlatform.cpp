@@ -601,6 +601,28 @@ ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& ac
     return doAction(ref, {QStringLiteral("Press"), QStringLiteral("click")}, bus_.deadline());
 }
 
+// The element's actions; the ones performAction() presses with read as the press.
+ErrorCode AtSpiPlatform::copyActionNames(const Element& element, QStringList& names) {
+    const Ref ref = atspi::refOf(this, element);
+    if (ref.isNull())
+        return errorInvalidElement;
+    const auto offered = atspi::decodeActionNames(bus_.call(
+        Bus::request(ref, atspi::actionInterface, QStringLiteral("GetActions")), bus_.deadline()));
+    names.clear();
+    if (offered.code == errorAttributeUnsupported) // no action interface: no actions
+        return success;
+    if (!offered.ok())
+        return offered.code;
+    for (const QString& name : offered.value) {
+        const bool press = name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0 ||
+                           name.compare(QLatin1String("click"), Qt::CaseInsensitive) == 0;
+        const QString shown = press ? ax::action::press : name;
+        if (!names.contains(shown))
+            names.append(shown);
+    }
+    return success;
+}
+
 // Selecting one row is moving the focus onto it, as keyboard navigation would: the table
 // selects its focused row. Only a single row can be selected this way.
 ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString& attribute,

@@ -466,6 +466,19 @@ ErrorCode MemoryTree::performAction(const Element& element, const QString& actio
     return hook ? (*hook)() : errorActionUnsupported;
 }
 
+ErrorCode MemoryTree::copyActionNames(const Element& element, QStringList& names) {
+    Lock lock(mutex_);
+    count(Op::copyActionNames);
+    const Node* node = find(element);
+    if (node) {
+        names.clear();
+        for (const auto& entry : node->actions)
+            names.append(entry.first);
+    }
+    delay(lock, requestDelay_);
+    return node ? success : errorInvalidElement;
+}
+
 void MemoryTree::openAccessibilitySettings() {
     Lock lock(mutex_);
     count(Op::openAccessibilitySettings);

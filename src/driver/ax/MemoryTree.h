@@ -57,6 +57,7 @@ public:
         setAttributeValue,
         performAction,
         openAccessibilitySettings,
+        copyActionNames,
         count_
     };
 
@@ -153,6 +154,8 @@ public:
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
                                 const Value& value) override;
     ErrorCode performAction(const Element& element, const QString& action) override;
+    // The actions that have a hook (onAction).
+    ErrorCode copyActionNames(const Element& element, QStringList& names) override;
     void openAccessibilitySettings() override;
 
 private:

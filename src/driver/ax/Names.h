@@ -27,6 +27,8 @@ inline const QString selectedRows = QStringLiteral("AXSelectedRows");
 inline const QString document = QStringLiteral("AXDocument");
 inline const QString url = QStringLiteral("AXURL");
 inline const QString closeButton = QStringLiteral("AXCloseButton");
+inline const QString focused = QStringLiteral("AXFocused");
+inline const QString selected = QStringLiteral("AXSelected");
 } // namespace attr
 
 namespace role {
@@ -67,6 +69,8 @@ inline const QString closeButton = QStringLiteral("AXCloseButton");
 
 namespace action {
 inline const QString press = QStringLiteral("AXPress");
+// Asks a table row to come into view, which is when some tables fill its cells.
+inline const QString scrollToVisible = QStringLiteral("AXScrollToVisible");
 } // namespace action
 
 // Whether elements of this role hold a data grid whose contents the searches never enter.

@@ -51,6 +51,13 @@ public:
     virtual ErrorCode setAttributeValue(const Element& element, const QString& attribute,
                                         const Value& value) = 0;
     virtual ErrorCode performAction(const Element& element, const QString& action) = 0;
+    // The actions the element offers, as performAction names them. Backends that cannot list
+    // them answer errorNotImplemented.
+    virtual ErrorCode copyActionNames(const Element& element, QStringList& names) {
+        (void)element;
+        names.clear();
+        return errorNotImplemented;
+    }
 
     // Opens the system settings at the accessibility privacy pane.
     virtual void openAccessibilitySettings() = 0;

@@ -123,6 +123,23 @@ ErrorCode MacPlatform::performAction(const Element& element, const QString& acti
     return AXUIElementPerformAction(ref, mac::stringOf(action).get());
 }
 
+ErrorCode MacPlatform::copyActionNames(const Element& element, QStringList& names) {
+    const AXUIElementRef ref = refOf(this, element);
+    if (!ref)
+        return errorInvalidElement;
+    Owned<CFArrayRef> list;
+    const AXError code = AXUIElementCopyActionNames(ref, list.out());
+    if (code != kAXErrorSuccess)
+        return code;
+    names.clear();
+    if (list)
+        for (CFIndex i = 0; i < CFArrayGetCount(list.get()); ++i)
+            if (const CFTypeRef name = CFArrayGetValueAtIndex(list.get(), i);
+                CFGetTypeID(name) == CFStringGetTypeID())
+                names.append(mac::textOf(static_cast<CFStringRef>(name)));
+    return success;
+}
+
 void MacPlatform::openAccessibilitySettings() {
     mac::openAccessibilityPane();
 }

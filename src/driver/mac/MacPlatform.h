@@ -30,6 +30,7 @@ public:
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
                                 const Value& value) override;
     ErrorCode performAction(const Element& element, const QString& action) override;
+    ErrorCode copyActionNames(const Element& element, QStringList& names) override;
     void openAccessibilitySettings() override;
 };
 

@@ -190,6 +190,21 @@ AXError AXUIElementCopyAttributeNames(AXUIElementRef element, CFArrayRef* names)
     return kAXErrorSuccess;
 }
 
+AXError AXUIElementCopyActionNames(AXUIElementRef element, CFArrayRef* names) {
+    const UIElement* found = target(element);
+    if (!found || !names)
+        return kAXErrorIllegalArgument;
+    if (!reaches(*found))
+        return kAXErrorCannotComplete;
+    QStringList list;
+    const ax::ErrorCode code =
+        application("AXUIElementCopyActionNames").copyActionNames(found->element, list);
+    if (code != ax::success)
+        return codeOf(code);
+    *names = static_cast<CFArrayRef>(toCF(list, {}));
+    return kAXErrorSuccess;
+}
+
 AXError AXUIElementGetPid(AXUIElementRef element, pid_t* pid) {
     const UIElement* found = target(element);
     if (!found || !pid)

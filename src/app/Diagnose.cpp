@@ -1,0 +1,51 @@
+#include "Diagnose.h"
+
+#include "Diagnostics.h"
+#include "ExtensionHider.h"
+#include "FilmJson.h"
+#include "ListFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pelorin {
+
+int diagnoseFromTerminal(ax::Platform& platform, const QStringList& arguments,
+                         const QString& queueFolder, std::FILE* out) {
+    // The check and the export only read: the flag that hides saved files is never used.
+    XattrExtensionFlag flag;
+    const SCUI ui(platform, flag);
+    const ConnectionReport report = checkConnection(ui);
+    std::fprintf(out, "%s\n", qPrintable(report.text()));
+
+    const qsizetype option = arguments.indexOf(QStringLiteral("--export"));
+    if (option < 0)
+        return report.passed() ? 0 : 1;
+    if (option + 1 >= arguments.size()) {
+        std::fprintf(out, "--export: no file named\n");
+        return 2;
+    }
+    const QString path = arguments[option + 1];
+    FilmList films;
+    if (const ListRead read = readList(QDir(queueFolder).filePath(QStringLiteral("queue.json")));
+        read.outcome == ListRead::Outcome::read)
+        films = decodeFilms(read.data).value_or(FilmList{});
+    ExportOptions options;
+    options.redact = !arguments.contains(QStringLiteral("--no-redact"));
+    try {
+        const nlohmann::ordered_json file =
+            diagnosticFile(ui, Diagnostics::countsPerStatus(films), options);
+        if (const auto failure = Diagnostics::writeFile(path, file)) {
+            std::fprintf(out, "%s: %s\n", qPrintable(path), qPrintable(*failure));
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(out, "%s: %s\n", qPrintable(path), e.what());
+        return 2;
+    }
+    std::fprintf(out, "%s (%lld bytes)\n", qPrintable(QDir::toNativeSeparators(path)),
+                 static_cast<long long>(QFileInfo(path).size()));
+    return report.passed() ? 0 : 1;
+}
+
+} // namespace pelorin

@@ -1,0 +1,286 @@
+#include "ConnectionCheck.h"
+
+#include "RowWalk.h"
+#include "TextRules.h"
+
+#include <algorithm>
+
+namespace pelorin {
+
+namespace {
+
+// At most this many names in a "found instead" list.
+constexpr qsizetype listedLimit = 12;
+
+QString listed(QStringList names) {
+    if (names.isEmpty())
+        return QStringLiteral("なし");
+    const qsizetype more = names.size() - listedLimit;
+    if (more > 0)
+        names.resize(listedLimit);
+    QString text = names.join(QStringLiteral("、"));
+    if (more > 0)
+        text += QStringLiteral(" ほか") + QString::number(more) + QStringLiteral("件");
+    return text;
+}
+
+QString quoted(const QString& text) {
+    return u'「' + text + u'」';
+}
+
+// The roles of the elements, each once, in the order met.
+QStringList rolesOf(const SCUI& ui, const SCUI::Elements& elements) {
+    QStringList roles;
+    for (const ax::Element& element : elements) {
+        QString role = ui.string(element, ax::attr::role);
+        if (role.isEmpty())
+            role = QStringLiteral("（役割なし）");
+        if (!roles.contains(role))
+            roles.append(role);
+    }
+    return roles;
+}
+
+class Steps {
+public:
+    explicit Steps(ConnectionReport& report)
+        : report_(report) {}
+    void pass(const QString& name, const QString& found, const QStringList& userTexts = {}) {
+        report_.steps.push_back({name, true, found, {}, userTexts});
+    }
+    ConnectionReport& fail(const QString& name, const QString& found, const QString& advice,
+                           const QStringList& userTexts = {}) {
+        report_.steps.push_back({name, false, found, advice, userTexts});
+        return report_;
+    }
+
+private:
+    ConnectionReport& report_;
+};
+
+ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report);
+
+} // namespace
+
+bool ConnectionReport::passed() const {
+    return std::all_of(steps.begin(), steps.end(), [](const CheckStep& s) { return s.passed; });
+}
+
+QString ConnectionReport::text() const {
+    QStringList lines;
+    for (const CheckStep& step : steps) {
+        QString line = (step.passed ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + step.name;
+        if (!step.found.isEmpty())
+            line += QStringLiteral("：") + step.found;
+        lines.append(line);
+        if (!step.passed && !step.advice.isEmpty())
+            lines.append(QStringLiteral("  → ") + step.advice);
+    }
+    return lines.join(u'\n');
+}
+
+ConnectionReport checkConnection(const SCUI& given) {
+    // As the list's load reads: an answer lost on the way fails the step.
+    const SCUI ui = given.failingOnLostAnswers();
+    ax::Platform& platform = ui.platform();
+    ConnectionReport report;
+    Steps steps(report);
+    const auto adviceOf = [&]() -> QString {
+        try {
+            ui.app();
+        } catch (const SCError& e) {
+            return e.description();
+        }
+        return {};
+    };
+
+    const QString permission = QStringLiteral("アクセシビリティの許可");
+    if (!platform.isProcessTrusted())
+        return steps.fail(permission, QStringLiteral("このアプリは許可されていません"), adviceOf());
+    steps.pass(permission, QStringLiteral("許可されています"));
+
+    const QString running = QStringLiteral("Sportscodeの起動");
+    const std::vector<std::int32_t> pids = platform.runningApplications(SCUI::bundleID);
+    if (pids.empty())
+        return steps.fail(running,
+                          QStringLiteral("バンドルID ") + SCUI::bundleID +
+                              QStringLiteral(" のアプリが見つかりません"),
+                          adviceOf());
+    steps.pass(running, QStringLiteral("PID ") + QString::number(pids.front()));
+
+    const QString answering = QStringLiteral("Sportscodeの応答");
+    ax::Element application;
+    try {
+        application = ui.app();
+    } catch (const SCError& e) {
+        return steps.fail(answering, e.description(), e.description());
+    }
+    const ax::ErrorCode code = platform.copyAttributeValue(application, ax::attr::role).code;
+    if (code != ax::success)
+        return steps.fail(answering,
+                          ax::attr::role + QStringLiteral(" の読み取りが AX ") +
+                              QString::number(code) + QStringLiteral(" で失敗しました"),
+                          connectionError(code).description());
+    steps.pass(answering, QStringLiteral("応答しています"));
+    return checkWindows(ui, std::move(report));
+}
+
+namespace {
+
+ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
+    Steps steps(report);
+    SCUI::Elements windows;
+    const QString windowsStep = QStringLiteral("ウィンドウ");
+    try {
+        windows = ui.windows();
+    } catch (const SCError& e) {
+        return steps.fail(windowsStep, e.description(), e.description());
+    }
+    steps.pass(windowsStep, QString::number(windows.size()) + QStringLiteral("個"));
+
+    const QString libraryStep = QStringLiteral("Team Libraryウィンドウ");
+    ax::Element window;
+    try {
+        window = ui.library();
+    } catch (const SCError& e) {
+        QStringList shown, titles;
+        for (const ax::Element& w : windows) {
+            titles.append(ui.string(w, ax::attr::title));
+            shown.append(quoted(titles.back()) + u'(' + ui.string(w, ax::attr::identifier) + u')');
+        }
+        return steps.fail(
+            libraryStep,
+            QStringLiteral("Team Libraryの識別子・タイトル・チーム切替のあるウィンドウを探し"
+                           "ましたが、あったのは ") +
+                listed(shown),
+            e.description(), titles);
+    }
+    const QString windowTitle = ui.string(window, ax::attr::title);
+    steps.pass(libraryStep, quoted(windowTitle), {windowTitle});
+
+    const QString teamStep = QStringLiteral("チーム名");
+    const QString team = ui.team(window);
+    if (team.isEmpty())
+        return steps.fail(
+            teamStep, QStringLiteral("チーム切替の値と名前を探しましたが、見つからないか空です"),
+            QStringLiteral("Team Libraryでチームを選んでから、もう一度診断してください。"));
+    steps.pass(teamStep, quoted(team), {team});
+
+    const QString tableStep = QStringLiteral("一覧の表");
+    std::pair<ax::Element, SCUI::Elements> table;
+    try {
+        table = ui.rows(window);
+    } catch (const SCError& e) {
+        return steps.fail(
+            tableStep,
+            QStringLiteral("役割 ") + ax::role::table + QStringLiteral(" か ") + ax::role::outline +
+                QStringLiteral(" の要素を探しましたが、ウィンドウの子要素は ") +
+                listed(rolesOf(ui, ui.children(window))) + QStringLiteral("、その下の要素は ") +
+                listed(rolesOf(ui, ui.walk(window, 0, true))),
+            e.description());
+    }
+    steps.pass(tableStep, ui.string(table.first, ax::attr::role));
+
+    const QString rowsStep = QStringLiteral("行");
+    const SCUI::Elements& rows = table.second;
+    if (rows.empty())
+        return steps.fail(rowsStep,
+                          ax::attr::rows + QStringLiteral(" と役割 ") + ax::role::row +
+                              QStringLiteral(" の子要素を探しましたが、表の子要素は ") +
+                              listed(rolesOf(ui, ui.children(table.first))),
+                          QStringLiteral("Team Libraryに項目が表示されているか確認して"
+                                         "ください。"));
+    steps.pass(rowsStep, QString::number(rows.size()) + QStringLiteral("行"));
+
+    const QString cellsStep = QStringLiteral("行のセルと識別子");
+    const std::vector<RowTexts> texts = readRows(ui, rows);
+    int read = 0, identified = 0;
+    for (const RowTexts& row : texts)
+        if (libraryFilm(row.columns, row.stableID)) {
+            ++read;
+            identified += row.stableID ? 1 : 0;
+        }
+    if (read == 0) {
+        const RowTexts& first = texts.front();
+        return steps.fail(
+            cellsStep,
+            QStringLiteral("役割 ") + ax::role::cell +
+                QStringLiteral(" の子要素と文字を探しましたが、最初の行の子要素は ") +
+                listed(rolesOf(ui, ui.children(rows.front()))) + QStringLiteral("、セルの文字は ") +
+                listed(first.columns) + QStringLiteral("、識別子は ") +
+                (first.stableID ? *first.stableID : QStringLiteral("なし")),
+            QStringLiteral("一覧をスクロールして項目を表示させてから、もう一度診断してください。"
+                           "直らない場合は診断情報を書き出して送ってください。"),
+            first.columns);
+    }
+    QString cells = QString::number(rows.size()) + QStringLiteral("行中") + QString::number(read) +
+                    QStringLiteral("行を読み取りました");
+    if (identified < read)
+        cells += QStringLiteral("（識別子のない") + QString::number(read - identified) +
+                 QStringLiteral("行はセルの文字で区別します）");
+    steps.pass(cellsStep, cells);
+
+    const QString buttonStep = QStringLiteral("Downloadボタン");
+    if (!ui.downloadButton(window)) {
+        QStringList labels;
+        for (const ax::Element& e : ui.walk(window, 0, true))
+            if (ui.string(e, ax::attr::role) == ax::role::button)
+                labels.append(quoted(ui.string(e, ax::attr::title)));
+        return steps.fail(
+            buttonStep,
+            QStringLiteral("名前が「Download」か「ダウンロード」のボタンを探しましたが、"
+                           "あったボタンは ") +
+                listed(labels),
+            QStringLiteral("Sportscodeの表示言語とTeam Libraryの画面を確認して"
+                           "ください。"));
+    }
+    steps.pass(buttonStep, QStringLiteral("見つかりました"));
+
+    // Only while a transfer shows its sheet: its parts are what a run's ticks read.
+    const SCUI::Elements sheets = ui.children(window, ax::attr::sheets);
+    const bool transferShown =
+        std::any_of(sheets.begin(), sheets.end(), [&](const ax::Element& sheet) {
+            return ui.string(sheet, ax::attr::description) != QLatin1String("alert");
+        });
+    if (!transferShown)
+        return report;
+    const QString sheetStep = QStringLiteral("進捗画面");
+    const SCUI::Progress progress = ui.progressIn(window);
+    QStringList missing;
+    if (!progress.exists || !progress.value)
+        missing.append(QStringLiteral("進捗バーの値"));
+    if (progress.title.isEmpty())
+        missing.append(QStringLiteral("項目名"));
+    if (!missing.isEmpty()) {
+        QStringList identifiers;
+        for (const ax::Element& sheet : sheets)
+            for (const ax::Element& e : ui.walk(sheet))
+                if (const QString id = ui.string(e, ax::attr::identifier); !id.isEmpty())
+                    identifiers.append(id);
+        return steps.fail(sheetStep,
+                          listed(missing) + QStringLiteral(" が読み取れません。シートの識別子は ") +
+                              listed(identifiers),
+                          QStringLiteral("診断情報を書き出して送ってください。"));
+    }
+    steps.pass(sheetStep,
+               quoted(progress.title) + u' ' + QString::number(qRound(*progress.value * 100)) +
+                   u'%',
+               {progress.title});
+    return report;
+}
+
+} // namespace
+
+bool pointsAtLibraryStructure(const QString& message) {
+    static const QString prefixes[] = {
+        QStringLiteral("Sportscodeのウィンドウが取得できません"),
+        QStringLiteral("Sportscodeの File → Open from Hudl からTeam Library"),
+        QStringLiteral("Team Libraryの項目一覧を読み取れません"),
+        QStringLiteral("一覧は見つかりましたが項目を読み取れません"),
+        QStringLiteral("Downloadボタンが見つかりません"),
+    };
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [&](const QString& prefix) { return message.startsWith(prefix); });
+}
+
+} // namespace pelorin

@@ -1,0 +1,316 @@
+#include "TreeExport.h"
+
+#include "ProgramVersion.h"
+#include "TextRules.h"
+#include "TreeFormat.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSysInfo>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unordered_map>
+
+namespace pelorin {
+
+namespace {
+
+// In the order written, so that a reader meets an element's role before its children.
+using json = nlohmann::ordered_json;
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// The texts the driver's rules look for stay as they are, so that a redacted file still shows
+// the fault.
+bool keptAsIs(const QString& text) {
+    return isDownloadLabel(text) || SCUI::isLibraryTitle(text) || text == QLatin1String("alert");
+}
+
+char32_t standIn(char32_t c) {
+    if (u_isUWhiteSpace(UChar32(c)) || u_ispunct(UChar32(c)))
+        return c;
+    if (u_isdigit(UChar32(c)))
+        return U'0';
+    UErrorCode status = U_ZERO_ERROR;
+    switch (uscript_getScript(UChar32(c), &status)) {
+    case USCRIPT_LATIN:
+        return u_isupper(UChar32(c)) ? U'X' : U'x';
+    case USCRIPT_HIRAGANA:
+        return U'あ';
+    case USCRIPT_KATAKANA:
+        return U'ア';
+    case USCRIPT_HAN:
+        return U'字';
+    case USCRIPT_HANGUL:
+        return U'가';
+    case USCRIPT_CYRILLIC:
+        return U'ж';
+    case USCRIPT_GREEK:
+        return U'ω';
+    case USCRIPT_COMMON:
+    case USCRIPT_INHERITED:
+        return c == 0x30FC ? c : U'·'; // the prolonged sound mark belongs to kana
+    default:
+        return U'?';
+    }
+}
+
+class TreeReader {
+public:
+    TreeReader(ax::Platform& platform, const ExportOptions& options)
+        : platform_(platform)
+        , options_(options) {
+        for (const treeformat::Field& field : treeformat::fields())
+            names_.append(field.attribute);
+        names_.append(ax::attr::children);
+        names_.append(treeformat::otherAttributes());
+    }
+
+    json read(const ax::Element& application) {
+        QElapsedTimer clock;
+        clock.start();
+        idOf(application, -2);
+        std::vector<int> level{0};
+        for (int depth = 0; !level.empty(); ++depth) {
+            if (clock.elapsed() > qint64(options_.bounds.seconds * 1000)) {
+                truncated_ = "seconds";
+                break;
+            }
+            std::vector<ax::Element> elements;
+            for (const int id : level)
+                elements.push_back(elements_[std::size_t(id)]);
+            auto readings = platform_.copyMultipleAttributeValuesOfEach(elements, names_);
+            readings.resize(elements.size());
+            std::vector<int> next;
+            for (std::size_t i = 0; i < level.size(); ++i) {
+                readings[i].resize(std::size_t(names_.size()), ax::Reading{ax::errorNoValue, {}});
+                describe(level[i], readings[i], depth, next);
+            }
+            if (options_.progress)
+                options_.progress(elements_.size());
+            level = std::move(next);
+        }
+        json tree = build(0);
+        json detached = json::array();
+        for (std::size_t id = 0; id < homes_.size(); ++id)
+            if (homes_[id] == -1)
+                detached.push_back(build(int(id)));
+        return json{{"elementCount", elements_.size()},
+                    {"truncated", truncated_ ? json(truncated_) : json(nullptr)},
+                    {"tree", std::move(tree)},
+                    {"detached", std::move(detached)}};
+    }
+
+private:
+    // The element's id, numbering it (and queueing it) when it is new and within the bounds;
+    // -1 when it is left out.
+    int idOf(const ax::Element& element, int home, int depth = 0,
+             std::vector<int>* next = nullptr) {
+        if (const auto found = ids_.find(element); found != ids_.end())
+            return found->second;
+        if (depth > options_.bounds.depth) {
+            truncated_ = "depth";
+            return -1;
+        }
+        if (elements_.size() >= options_.bounds.elements) {
+            truncated_ = "elements";
+            return -1;
+        }
+        const int id = int(elements_.size());
+        ids_.emplace(element, id);
+        elements_.push_back(element);
+        homes_.push_back(home);
+        objects_.emplace_back();
+        childIds_.emplace_back();
+        if (next)
+            next->push_back(id);
+        return id;
+    }
+
+    json valueJson(const ax::Value& value, bool flag, bool redactable, int id, int depth,
+                   std::vector<int>& next) {
+        if (const auto* text = std::get_if<QString>(&value))
+            return utf8(redactable && options_.redact && !keptAsIs(*text) ? redactedText(*text)
+                                                                          : *text);
+        if (const auto* number = std::get_if<double>(&value))
+            return flag ? json(*number != 0) : json(*number);
+        if (const auto* element = std::get_if<ax::Element>(&value)) {
+            const int target = idOf(*element, -1, depth + 1, &next);
+            return json{{treeformat::ref, target >= 0 ? json(target) : json(nullptr)}};
+        }
+        if (const auto* elements = std::get_if<std::vector<ax::Element>>(&value)) {
+            json list = json::array();
+            for (const ax::Element& e : *elements)
+                if (const int target = idOf(e, -1, depth + 1, &next); target >= 0)
+                    list.push_back(target);
+            return json{{treeformat::refs, std::move(list)}};
+        }
+        if (const auto* url = std::get_if<QUrl>(&value))
+            return json{{treeformat::url, utf8(url->toString())}};
+        if (const auto* texts = std::get_if<QStringList>(&value)) {
+            json list = json::array();
+            for (const QString& t : *texts)
+                list.push_back(utf8(t));
+            return json{{treeformat::texts, std::move(list)}};
+        }
+        (void)id;
+        return nullptr;
+    }
+
+    // Writes the reading under `key` of `into`: nothing when the attribute is not there.
+    void put(json& into, const char* key, const ax::Reading& reading, bool flag, bool redactable,
+             int id, int depth, std::vector<int>& next) {
+        if (reading.code == ax::errorAttributeUnsupported)
+            return;
+        if (reading.code == ax::errorNoValue)
+            into[key] = nullptr;
+        else if (reading.code != ax::success)
+            into[key] = json{{treeformat::error, reading.code}};
+        else
+            into[key] = valueJson(reading.value, flag, redactable, id, depth, next);
+    }
+
+    void describe(int id, const std::vector<ax::Reading>& readings, int depth,
+                  std::vector<int>& next) {
+        json object{{treeformat::id, id}};
+        std::size_t i = 0;
+        for (const treeformat::Field& field : treeformat::fields()) {
+            const bool redactable = field.attribute == ax::attr::title ||
+                                    field.attribute == ax::attr::value ||
+                                    field.attribute == ax::attr::description;
+            put(object, field.key, readings[i++], field.flag, redactable, id, depth, next);
+        }
+        QStringList actions;
+        const ax::ErrorCode actionsCode =
+            platform_.copyActionNames(elements_[std::size_t(id)], actions);
+        if (actionsCode == ax::success) {
+            json list = json::array();
+            for (const QString& a : actions)
+                list.push_back(utf8(a));
+            object[treeformat::actions] = std::move(list);
+        } else if (actionsCode != ax::errorNotImplemented) {
+            object[treeformat::actions] = json{{treeformat::error, actionsCode}};
+        }
+        const ax::Reading& children = readings[i++];
+        if (const auto* list = std::get_if<std::vector<ax::Element>>(&children.value);
+            list && children.code == ax::success) {
+            object[treeformat::children] = json::array(); // filled in by build()
+            for (const ax::Element& child : *list)
+                if (const int target = idOf(child, id, depth + 1, &next); target >= 0)
+                    childIds_[std::size_t(id)].push_back(target);
+        } else if (children.code != ax::errorAttributeUnsupported) {
+            put(object, treeformat::children, children, false, false, id, depth, next);
+        }
+        json others = json::object();
+        for (const QString& name : treeformat::otherAttributes())
+            put(others, utf8(name).c_str(), readings[i++], false, false, id, depth, next);
+        if (!others.empty())
+            object[treeformat::attributes] = std::move(others);
+        objects_[std::size_t(id)] = std::move(object);
+    }
+
+    // The element with its children nested: each child written whole where it was first met
+    // as a child, by reference elsewhere.
+    json build(int id) {
+        json object = std::move(objects_[std::size_t(id)]);
+        if (const auto found = object.find(treeformat::children);
+            found != object.end() && found->is_array())
+            for (const int child : childIds_[std::size_t(id)])
+                found->push_back(homes_[std::size_t(child)] == id ? build(child)
+                                                                  : json{{treeformat::ref, child}});
+        return object;
+    }
+
+    ax::Platform& platform_;
+    const ExportOptions& options_;
+    QStringList names_;
+    std::unordered_map<ax::Element, int> ids_;
+    std::vector<ax::Element> elements_;
+    std::vector<int> homes_; // the parent it is nested under; -1 detached, -2 the root
+    std::vector<json> objects_;
+    std::vector<std::vector<int>> childIds_;
+    const char* truncated_ = nullptr;
+};
+
+} // namespace
+
+QString redactedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t s = standIn(c);
+        out.append(QString::fromUcs4(&s, 1));
+    }
+    return out;
+}
+
+nlohmann::ordered_json exportTree(ax::Platform& platform, const ax::Element& application,
+                                  const ExportOptions& options) {
+    return TreeReader(platform, options).read(application);
+}
+
+nlohmann::ordered_json reportJson(const ConnectionReport& report, bool redact) {
+    json steps = json::array();
+    for (const CheckStep& step : report.steps) {
+        QString found = step.found;
+        if (redact)
+            for (const QString& text : step.userTexts)
+                if (!text.isEmpty() && !keptAsIs(text))
+                    found.replace(text, redactedText(text));
+        json s{{"step", utf8(step.name)}, {"passed", step.passed}, {"found", utf8(found)}};
+        if (!step.passed)
+            s["advice"] = utf8(step.advice);
+        steps.push_back(std::move(s));
+    }
+    return json{{"passed", report.passed()}, {"steps", std::move(steps)}};
+}
+
+nlohmann::ordered_json diagnosticFile(const SCUI& ui, const std::map<QString, int>& queueCounts,
+                                      const ExportOptions& options) {
+    ax::Platform& platform = ui.platform();
+    const bool trusted = platform.isProcessTrusted();
+    const std::vector<std::int32_t> pids = platform.runningApplications(SCUI::bundleID);
+    json counts = json::object();
+    for (const auto& [status, count] : queueCounts)
+        counts[utf8(status)] = count;
+    json file{
+        {"format", "pelorin-diagnostics"},
+        {"formatVersion", 1},
+        {"pelorin", utf8(version)},
+        {"platform", utf8(QSysInfo::prettyProductName() + QStringLiteral(" (") +
+                          QSysInfo::currentCpuArchitecture() + QStringLiteral(", ") +
+                          QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion() + u')')},
+        {"sportscode",
+         {{"bundleID", utf8(SCUI::bundleID)},
+          {"running", !pids.empty()},
+          {"pid", pids.empty() ? json(nullptr) : json(pids.front())},
+          // The port does not read an application's version (yet).
+          {"version", nullptr}}},
+        {"trusted", trusted},
+        {"check", reportJson(checkConnection(ui), options.redact)},
+        {"queue", std::move(counts)},
+        {"redacted", options.redact},
+        {"bounds",
+         {{"depth", options.bounds.depth},
+          {"elements", options.bounds.elements},
+          {"seconds", options.bounds.seconds}}},
+    };
+    if (!trusted || pids.empty()) {
+        file["tree"] = nullptr;
+        return file;
+    }
+    json tree = exportTree(platform, ui.app(), options); // app() sets the time-out
+    for (auto& [key, value] : tree.items())
+        file[key] = std::move(value);
+    return file;
+}
+
+QString defaultDiagnosticName() {
+    return QStringLiteral("Pelorin-diagnostics-") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")) +
+           QStringLiteral(".json");
+}
+
+} // namespace pelorin

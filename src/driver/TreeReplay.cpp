@@ -1,0 +1,160 @@
+#include "TreeReplay.h"
+
+#include "SCUI.h"
+#include "TreeFormat.h"
+
+#include <QFile>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace pelorin {
+
+namespace {
+
+using nlohmann::json;
+
+QString text(const json& value) {
+    return QString::fromStdString(value.get<std::string>());
+}
+
+class Replay {
+public:
+    explicit Replay(ax::MemoryTree& tree)
+        : tree_(tree) {}
+
+    ax::Element run(const json& file) {
+        const json& root = file.at("tree");
+        if (!root.is_object())
+            throw std::runtime_error("the file holds no tree");
+        create(root);
+        for (const json& other : file.value("detached", json::array()))
+            create(other);
+        fill(root);
+        for (const json& other : file.value("detached", json::array()))
+            fill(other);
+        const ax::Element application = element(root.at(treeformat::id));
+        const json sportscode = file.value("sportscode", json::object());
+        const json pid = sportscode.value("pid", json(nullptr));
+        const std::int32_t processID = pid.is_number_integer() ? pid.get<std::int32_t>() : 1;
+        tree_.setApplication(processID, application);
+        tree_.setRunning(SCUI::bundleID, {processID});
+        tree_.setTrusted(file.value("trusted", true));
+        return application;
+    }
+
+private:
+    void create(const json& object) {
+        const int id = object.at(treeformat::id).get<int>();
+        if (!elements_.emplace(id, tree_.node()).second)
+            throw std::runtime_error("an element id appears twice");
+        if (const auto children = object.find(treeformat::children);
+            children != object.end() && children->is_array())
+            for (const json& child : *children)
+                if (!child.contains(treeformat::ref))
+                    create(child);
+    }
+
+    ax::Element element(const json& id) const {
+        const auto found = elements_.find(id.get<int>());
+        if (found == elements_.end())
+            throw std::runtime_error("a reference names no element");
+        return found->second;
+    }
+
+    ax::Value value(const json& v) const {
+        if (v.is_string())
+            return text(v);
+        if (v.is_boolean())
+            return v.get<bool>() ? 1.0 : 0.0; // the states are numbers on the port
+        if (v.is_number())
+            return v.get<double>();
+        if (v.is_object()) {
+            if (const auto ref = v.find(treeformat::ref); ref != v.end())
+                return ref->is_null() ? ax::Value{} : ax::Value(element(*ref));
+            if (const auto refs = v.find(treeformat::refs); refs != v.end()) {
+                std::vector<ax::Element> list;
+                for (const json& id : *refs)
+                    list.push_back(element(id));
+                return list;
+            }
+            if (const auto url = v.find(treeformat::url); url != v.end())
+                return QUrl(text(*url));
+            if (const auto texts = v.find(treeformat::texts); texts != v.end()) {
+                QStringList list;
+                for (const json& t : *texts)
+                    list.append(text(t));
+                return list;
+            }
+        }
+        throw std::runtime_error("an attribute's value is of no known kind");
+    }
+
+    void put(const ax::Element& e, const QString& attribute, const json& v) {
+        if (v.is_object() && v.contains(treeformat::error))
+            tree_.setError(e, attribute, v.at(treeformat::error).get<ax::ErrorCode>());
+        else if (v.is_null())
+            tree_.set(e, attribute, ax::Value{});
+        else
+            tree_.set(e, attribute, value(v));
+    }
+
+    void fill(const json& object) {
+        const ax::Element e = element(object.at(treeformat::id));
+        for (const treeformat::Field& field : treeformat::fields())
+            if (const auto found = object.find(field.key); found != object.end())
+                put(e, field.attribute, *found);
+        if (const auto children = object.find(treeformat::children); children != object.end()) {
+            if (children->is_array()) {
+                std::vector<ax::Element> list;
+                for (const json& child : *children) {
+                    list.push_back(element(child.contains(treeformat::ref)
+                                               ? child.at(treeformat::ref)
+                                               : child.at(treeformat::id)));
+                    if (!child.contains(treeformat::ref))
+                        fill(child);
+                }
+                tree_.set(e, ax::attr::children, std::move(list));
+            } else {
+                put(e, ax::attr::children, *children);
+            }
+        }
+        if (const auto others = object.find(treeformat::attributes); others != object.end())
+            for (const auto& [name, v] : others->items())
+                put(e, QString::fromStdString(name), v);
+        const json errors = object.value(treeformat::actionErrors, json::object());
+        if (const auto actions = object.find(treeformat::actions);
+            actions != object.end() && actions->is_array())
+            for (const json& action : *actions) {
+                const ax::ErrorCode code =
+                    errors.value(action.get<std::string>(), ax::ErrorCode(ax::success));
+                tree_.onAction(e, text(action), [code] { return code; });
+            }
+    }
+
+    ax::MemoryTree& tree_;
+    std::unordered_map<int, ax::Element> elements_;
+};
+
+} // namespace
+
+ax::Element replayTree(ax::MemoryTree& tree, const nlohmann::json& file) {
+    try {
+        return Replay(tree).run(file);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("not an exported tree: ") + e.what());
+    }
+}
+
+nlohmann::json readJsonFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray bytes = file.readAll();
+    try {
+        return json::parse(bytes.begin(), bytes.end());
+    } catch (const json::exception& e) {
+        throw std::runtime_error(path.toStdString() + ": " + e.what());
+    }
+}
+
+} // namespace pelorin

@@ -1,0 +1,49 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// `--diagnose --export FILE` checks and writes from a terminal: here there is no display at
+// all, so a program that went on to open a window would fail instead.
+TEST(DiagnosticExport, FromTheTerminalWithoutAWindow) {
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("diagnostics.json"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(PELORIN_PROGRAM, {"--in-process", "--diagnose", "--export", file});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0)
+        << output.toStdString() << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("✓ アクセシビリティの許可")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("✗")));
+    EXPECT_TRUE(output.contains(file)) << output.toStdString();
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(written.readAll()).object();
+    EXPECT_EQ(json.value("format").toString(), "pelorin-diagnostics");
+    EXPECT_TRUE(json.value("check").toObject().value("passed").toBool());
+    EXPECT_TRUE(json.value("tree").isObject());
+
+    // A file that cannot be written is an exit status of its own.
+    QProcess refused;
+    refused.setProcessEnvironment(env);
+    refused.start(PELORIN_PROGRAM,
+                  {"--in-process", "--diagnose", "--export", home.filePath("none/z.json")});
+    ASSERT_TRUE(refused.waitForFinished(60000));
+    EXPECT_EQ(refused.exitCode(), 2);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// Exports of the simulated application replayed in memory, and the recorded trees of
+// tests/replay, each a regression case with its expectation beside it.
+#include "ConnectionCheck.h"
+#include "DriverFixture.h"
+#include "Sportscode.h"
+#include "ThroughPlatform.h"
+#include "TransferSignal.h"
+#include "TreeExport.h"
+#include "TreeReplay.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using drivertest::FakeFlag;
+using nlohmann::json;
+using namespace pelorin;
+
+struct Item {
+    QString id, title, date, kind;
+    bool operator==(const Item&) const = default;
+};
+
+std::vector<Item> itemsOf(const FilmList& films) {
+    std::vector<Item> items;
+    for (const Film& f : films)
+        items.push_back({f.id, f.title, f.date, f.kind});
+    return items;
+}
+
+std::string shown(const std::vector<Item>& items) {
+    std::string out;
+    for (const Item& i : items)
+        out += (i.id + u'|' + i.title + u'|' + i.date + u'|' + i.kind + u'\n').toStdString();
+    return out;
+}
+
+// What the run's monitor makes of a reading of the progress sheet.
+struct Classified {
+    TransferSignal::Kind kind;
+    std::optional<double> value;
+    QString title;
+    bool exists, open;
+    bool operator==(const Classified&) const = default;
+};
+
+Classified classified(const SCUI::Progress& p) {
+    return {transferSignal(p.value, p.information, p.alert).kind(), p.value, p.title, p.exists,
+            p.open.has_value()};
+}
+
+// The export as a file would hold it: written out as text and read back.
+json exported(ax::Platform& platform, bool redact = false) {
+    FakeFlag flag;
+    ExportOptions options;
+    options.redact = redact;
+    return json::parse(diagnosticFile(SCUI(platform, flag), {}, options).dump());
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    ReplayTest() { app.load(sim::demoLibrary()); }
+
+    ManualClock clock;
+    QTemporaryDir downloads;
+    sim::Sportscode app{clock, downloads.path()};
+    FakeFlag flag;
+    ax::MemoryTree replayed;
+};
+
+TEST_F(ReplayTest, ReplayedLibraryGivesTheLiveSnapshot) {
+    ThroughPlatform port(app);
+    const SCUI::Snapshot live = SCUI(port.platform(), flag).snapshot();
+    const json file = exported(port.platform());
+    EXPECT_EQ(file.at("truncated"), nullptr);
+
+    replayTree(replayed, file);
+    const SCUI::Snapshot again = SCUI(replayed, flag).snapshot();
+    ASSERT_EQ(live.films.size(), 30);
+    EXPECT_EQ(again.team, live.team);
+    EXPECT_EQ(shown(itemsOf(again.films)), shown(itemsOf(live.films)));
+    EXPECT_TRUE(checkConnection(SCUI(replayed, flag)).passed())
+        << checkConnection(SCUI(replayed, flag)).text().toStdString();
+}
+
+// Mid-transfer, and with an alert over the sheet: the replayed sheet reads as the live one.
+TEST_F(ReplayTest, ReplayedProgressSheetClassifiesAsTheLive) {
+    for (const bool alert : {false, true}) {
+        SCOPED_TRACE(alert ? "alert" : "downloading");
+        ThroughPlatform port(app);
+        const SCUI live(port.platform(), flag);
+        if (!alert) {
+            const Film item = live.snapshot().films.at(3);
+            live.start(item, app.team());
+            clock.advance(1.0);
+        } else {
+            app.showAlert(QStringLiteral("The download failed."));
+        }
+        const SCUI::Progress before = live.progress();
+        ax::MemoryTree tree;
+        replayTree(tree, exported(port.platform()));
+        const SCUI::Progress after = SCUI(tree, flag).progress();
+        EXPECT_EQ(classified(after), classified(before));
+        EXPECT_EQ(after.information, before.information);
+        EXPECT_EQ(after.alert, alert);
+        if (!alert) {
+            EXPECT_TRUE(before.value && *before.value > 0 && *before.value < 1);
+            EXPECT_TRUE(checkConnection(SCUI(tree, flag)).passed());
+            EXPECT_EQ(checkConnection(SCUI(tree, flag)).steps.back().name,
+                      QStringLiteral("進捗画面"));
+        }
+    }
+}
+
+// Titles, values and descriptions turn into placeholders; what the driver looks for stays, so
+// the redacted file reads as the same items.
+TEST_F(ReplayTest, RedactedFileKeepsWhatTheDriverLooksFor) {
+    const SCUI::Snapshot live = SCUI(app, flag).snapshot();
+    const json file = exported(app, true);
+    const std::string text = file.dump();
+    for (const Film& f : live.films)
+        EXPECT_EQ(text.find(f.title.toStdString()), std::string::npos) << f.title.toStdString();
+    EXPECT_EQ(text.find(live.team.toStdString()), std::string::npos);
+
+    replayTree(replayed, file);
+    const SCUI::Snapshot again = SCUI(replayed, flag).snapshot();
+    ASSERT_EQ(again.films.size(), live.films.size());
+    for (qsizetype i = 0; i < live.films.size(); ++i) {
+        EXPECT_EQ(again.films[i].id, live.films[i].id);
+        EXPECT_EQ(again.films[i].title.toUcs4().size(), live.films[i].title.toUcs4().size());
+    }
+    EXPECT_TRUE(checkConnection(SCUI(replayed, flag)).passed());
+}
+
+TEST(Replay, PlaceholdersKeepLengthAndScript) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"vs 東海大学 前半", "xx 字字字字 字字"},
+        {"キックオフ集（8 クリップ）", "アアアアア字（0 アアアア）"},
+        {"Défense (12 clips)", "Xxxxxxx (00 xxxxx)"},
+        {"ひらがな", "ああああ"},
+        {"𠀋", "字"},
+    };
+    for (const auto& [text, placeholder] : cases)
+        EXPECT_EQ(redactedText(QString::fromUtf8(text)), QString::fromUtf8(placeholder)) << text;
+}
+
+TEST(Replay, ReadsAndActionsAnswerAsTheFileSays) {
+    const json file = json::parse(R"({
+        "sportscode": {"pid": 77},
+        "trusted": true,
+        "tree": {"id": 0, "role": "AXApplication", "children": [
+            {"id": 1, "role": "AXButton", "title": {"error": -25204}, "value": null,
+             "enabled": true, "actions": ["AXPress", "AXShowMenu"],
+             "actionErrors": {"AXShowMenu": -25206}},
+            {"ref": 1}]},
+        "detached": [{"id": 2, "role": "AXSheet"}]
+    })");
+    ax::MemoryTree tree;
+    const ax::Element application = replayTree(tree, file);
+    EXPECT_EQ(tree.runningApplications(SCUI::bundleID), std::vector<std::int32_t>{77});
+    const auto children = std::get<std::vector<ax::Element>>(
+        tree.copyAttributeValue(application, "AXChildren").value);
+    ASSERT_EQ(children.size(), 2u);
+    const ax::Element button = children[0];
+    EXPECT_EQ(children[1], button);
+    EXPECT_EQ(tree.copyAttributeValue(button, "AXTitle").code, ax::errorCannotComplete);
+    EXPECT_EQ(tree.copyAttributeValue(button, "AXValue").code, ax::errorNoValue);
+    EXPECT_EQ(tree.copyAttributeValue(button, "AXSubrole").code, ax::errorAttributeUnsupported);
+    EXPECT_EQ(std::get<double>(tree.copyAttributeValue(button, "AXEnabled").value), 1.0);
+    QStringList actions;
+    EXPECT_EQ(tree.copyActionNames(button, actions), ax::success);
+    EXPECT_EQ(actions, (QStringList{"AXPress", "AXShowMenu"}));
+    EXPECT_EQ(tree.performAction(button, "AXPress"), ax::success);
+    EXPECT_EQ(tree.performAction(button, "AXShowMenu"), ax::errorActionUnsupported);
+    EXPECT_EQ(tree.actionLog().size(), 2u);
+
+    EXPECT_THROW(replayTree(tree, json::parse(R"({"tree": {"id": 0, "children": [{"ref": 9}]}})")),
+                 std::runtime_error);
+}
+
+// ---- the recorded trees ---------------------------------------------------------------------
+
+QString identifierOf(ax::MemoryTree& tree, const ax::Element& e) {
+    const ax::Value value = tree.peek(e, "AXIdentifier");
+    const auto* id = ax::get<QString>(value);
+    return id ? *id : QString();
+}
+
+void expectCase(const QString& path) {
+    const json file = readJsonFile(path);
+    QString expectedPath = path;
+    expectedPath.replace(QStringLiteral(".json"), QStringLiteral(".expected.json"));
+    const json expected = readJsonFile(expectedPath);
+    ax::MemoryTree tree;
+    replayTree(tree, file);
+    FakeFlag flag;
+    const SCUI ui(tree, flag);
+
+    const ConnectionReport report = checkConnection(ui);
+    const json& check = expected.at("check");
+    EXPECT_EQ(report.passed(), check.at("passed").get<bool>()) << report.text().toStdString();
+    if (const auto step = check.find("failedStep"); step != check.end()) {
+        ASSERT_FALSE(report.steps.empty());
+        EXPECT_EQ(report.steps.back().name.toStdString(), step->get<std::string>());
+        for (const json& part : check.value("foundContains", json::array()))
+            EXPECT_TRUE(
+                report.steps.back().found.contains(QString::fromStdString(part.get<std::string>())))
+                << report.steps.back().found.toStdString();
+    }
+
+    if (const auto snapshot = expected.find("snapshot"); snapshot != expected.end()) {
+        tree.resetCounters();
+        const SCUI::Snapshot read = ui.snapshot();
+        EXPECT_EQ(read.team.toStdString(), snapshot->at("team").get<std::string>());
+        EXPECT_EQ(read.unreadableRows, snapshot->at("unreadableRows").get<int>());
+        std::vector<Item> items;
+        for (const json& i : snapshot->at("items"))
+            items.push_back(
+                {QString::fromStdString(i.at("id")), QString::fromStdString(i.at("title")),
+                 QString::fromStdString(i.at("date")), QString::fromStdString(i.at("kind"))});
+        EXPECT_EQ(shown(itemsOf(read.films)), shown(items));
+        if (const auto actions = expected.find("actions"); actions != expected.end()) {
+            std::vector<std::pair<std::string, std::string>> done;
+            for (const auto& [element, action] : tree.actionLog())
+                done.emplace_back(identifierOf(tree, element).toStdString(), action.toStdString());
+            EXPECT_EQ(done, (actions->get<std::vector<std::pair<std::string, std::string>>>()));
+        }
+    }
+
+    if (const auto progress = expected.find("progress"); progress != expected.end()) {
+        const SCUI::Progress p = ui.progress();
+        const auto kinds = std::map<std::string, TransferSignal::Kind>{
+            {"downloading", TransferSignal::Kind::Downloading},
+            {"failed", TransferSignal::Kind::Failed},
+            {"waiting", TransferSignal::Kind::Waiting},
+            {"completed", TransferSignal::Kind::Completed}};
+        EXPECT_EQ(classified(p),
+                  (Classified{kinds.at(progress->at("kind")), progress->at("value").get<double>(),
+                              QString::fromStdString(progress->at("title")), true,
+                              progress->at("open").get<bool>()}));
+    }
+}
+
+TEST(Replay, RecordedTreesGiveTheirExpectations) {
+    const QDir folder(QStringLiteral(PELORIN_REPLAY_DIR));
+    int trees = 0;
+    for (const QString& name : folder.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        if (name.endsWith(QLatin1String(".expected.json")))
+            continue;
+        ++trees;
+        SCOPED_TRACE(name.toStdString());
+        expectCase(folder.filePath(name));
+    }
+    EXPECT_GE(trees, 5);
+}
+
+} // namespace

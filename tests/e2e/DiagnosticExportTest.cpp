@@ -1,0 +1,112 @@
+// The window's connection check and export, over the real model and the simulated application.
+#include "Diagnostics.h"
+#include "ProgramVersion.h"
+#include "RunFixture.h"
+#include "TreeReplay.h"
+
+#include <QSignalSpy>
+
+using namespace pelorin;
+
+namespace {
+
+using nlohmann::json;
+using DiagnosticExport = RunFixture;
+
+bool waitFor(Diagnostics& d) {
+    return waitUntil(QStringLiteral("the diagnosis to end"), [&] { return !d.busy(); });
+}
+
+TEST_F(DiagnosticExport, WritesEveryPartAndTheQueuesCounts) {
+    const QStringList ids = addItems(3);
+    load();
+    model->status(ids[0], status::finished);
+    Diagnostics diagnostics(*model.get());
+    EXPECT_TRUE(diagnostics.redact());
+    const QString path = data.filePath(QStringLiteral("out.json"));
+    diagnostics.exportTo(path);
+    EXPECT_FALSE(diagnostics.available());
+    ASSERT_TRUE(waitFor(diagnostics));
+    EXPECT_EQ(diagnostics.exportStatus(), QStringLiteral("書き出しました：") + path);
+
+    const json file = readJsonFile(path);
+    EXPECT_EQ(file.at("pelorin"), version.toStdString());
+    EXPECT_FALSE(file.at("platform").get<std::string>().empty());
+    EXPECT_EQ(file.at("sportscode").at("pid"), app.currentPid());
+    EXPECT_EQ(file.at("trusted"), true);
+    EXPECT_EQ(file.at("check").at("passed"), true);
+    EXPECT_EQ(file.at("check").at("steps").size(), 10u);
+    EXPECT_EQ(file.at("queue"),
+              (json{{status::finished.toStdString(), 1}, {status::unselected.toStdString(), 2}}));
+    EXPECT_EQ(file.at("redacted"), true);
+    EXPECT_EQ(file.at("tree").at("role"), "AXApplication");
+    EXPECT_GT(file.at("elementCount").get<int>(), 20);
+    EXPECT_EQ(file.dump().find("Match 1"), std::string::npos);
+}
+
+TEST_F(DiagnosticExport, ABoundCutsTheTreeShortAndSaysWhich) {
+    addItems(30);
+    ExportOptions options;
+    options.bounds.elements = 50;
+    std::vector<std::size_t> progress;
+    options.progress = [&](std::size_t read) { progress.push_back(read); };
+    const auto cut = exportTree(port.platform(), SCUI(port.platform(), flag).app(), options);
+    EXPECT_EQ(cut.at("truncated"), "elements");
+    EXPECT_EQ(cut.at("elementCount"), 50);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 50u);
+    options.bounds = {};
+    options.bounds.depth = 2;
+    const auto shallow = exportTree(port.platform(), SCUI(port.platform(), flag).app(), options);
+    EXPECT_EQ(shallow.at("truncated"), "depth");
+}
+
+// Neither the check nor the export runs while a load is under way.
+TEST_F(DiagnosticExport, ConnectionCheckWaitsForTheLoad) {
+    addItems(2);
+    Diagnostics diagnostics(*model.get());
+    QSignalSpy available(&diagnostics, &Diagnostics::availableChanged);
+    model.get()->load();
+    EXPECT_FALSE(diagnostics.available());
+    diagnostics.check();
+    EXPECT_FALSE(diagnostics.busy());
+    ASSERT_TRUE(
+        waitUntil(QStringLiteral("the load to end"), [&] { return !model.get()->loading(); }));
+    EXPECT_TRUE(diagnostics.available());
+    EXPECT_GE(available.size(), 2);
+
+    diagnostics.check();
+    ASSERT_TRUE(waitFor(diagnostics));
+    EXPECT_EQ(diagnostics.outcome(), QStringLiteral("passed"));
+    ASSERT_EQ(diagnostics.steps().size(), 10);
+    EXPECT_EQ(diagnostics.steps().front().toMap().value("name"),
+              QStringLiteral("アクセシビリティの許可"));
+}
+
+// A row that looks like an item but gives no record is counted; one that lists the
+// scroll-into-view action is pressed into view and read again.
+TEST_F(DiagnosticExport, UnreadableRowsAreCountedAndScrolledIntoView) {
+    const QStringList ids = addItems(4);
+    ax::MemoryTree& tree = app.tree();
+    const std::vector<ax::Element> rows = app.elements(sim::Part::Row);
+    ASSERT_EQ(rows.size(), 4u);
+    // Rows 2 and 3 carry their identifier but no cells; row 3 fills them once in view.
+    for (const std::size_t i : {1u, 2u}) {
+        tree.set(rows[i], "AXIdentifier", ids[qsizetype(i)]);
+        tree.setError(rows[i], "AXChildren", ax::errorNoValue);
+    }
+    tree.onAction(rows[2], "AXScrollToVisible", [&tree, row = rows[2]] {
+        tree.clearError(row, "AXChildren");
+        return ax::success;
+    });
+    load();
+    EXPECT_EQ(model->filmCount(), 3);
+    EXPECT_EQ(model->films()[1].id, ids[2]); // read once in view; ids[1] never gave cells
+    EXPECT_EQ(model->unreadableRows(), 1);
+    EXPECT_EQ(model->warning(),
+              QStringLiteral("1行を読み取れませんでした。「接続を診断」で原因を確かめられます。"));
+    EXPECT_EQ(model->message(),
+              QStringLiteral("3件を読み込みました。保存する項目を選択してください。"));
+}
+
+} // namespace
