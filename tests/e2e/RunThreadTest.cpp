@@ -208,6 +208,8 @@ TEST_F(RunThread, AnInstallBegunWhileStartChecksKeepsTheRunFromStarting) {
 // A bulk operation writes the list once, at its end, with what the per-item saves would
 // have left; the window's list hears of it once.
 TEST_F(RunThread, BulkOperationsSaveOnceAndNotifyOnce) {
+    if (!SaveCounter::available)
+        GTEST_SKIP() << SaveCounter::unavailable;
     ids = addItems(6);
     load();
     QueueModel& m = *model.get();
