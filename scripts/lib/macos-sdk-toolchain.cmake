@@ -17,10 +17,13 @@ set(CMAKE_OBJC_COMPILER "$ENV{PELORIN_CLANG}")
 set(CMAKE_OBJCXX_COMPILER "$ENV{PELORIN_CLANGXX}")
 set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
 set(CMAKE_OBJCXX_FLAGS_INIT -stdlib=libc++)
-set(CMAKE_AR llvm-ar)
-set(CMAKE_RANLIB llvm-ranlib)
-# Asked for by CMake's Apple setup, never run: nothing is linked.
-set(CMAKE_INSTALL_NAME_TOOL true)
+if(NOT CMAKE_HOST_APPLE)
+    # Apple's archiver and install_name_tool are not there elsewhere; the latter is asked for
+    # by CMake's Apple setup but never run, since nothing is linked.
+    set(CMAKE_AR llvm-ar)
+    set(CMAKE_RANLIB llvm-ranlib)
+    set(CMAKE_INSTALL_NAME_TOOL true)
+endif()
 # Configure checks compile, never link: there is no Apple linker here.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Host packages (Qt's, ICU's, GoogleTest's CMake files) are found on the host, in its

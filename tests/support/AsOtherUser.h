@@ -26,12 +26,16 @@ public:
 
 private:
 #if defined(__APPLE__)
+    // Deprecated, but the only way to change one thread's user there; used only under root.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
     static void become(uid_t id) {
         ::pthread_setugid_np(id, gid_t(id));
     }
     static void back() {
         ::pthread_setugid_np(KAUTH_UID_NONE, KAUTH_GID_NONE);
     }
+#pragma clang diagnostic pop
 #else
     static void become(uid_t id) {
         ::setfsuid(id);
