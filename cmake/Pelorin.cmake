@@ -5,8 +5,12 @@ function(pelorin_add_test name)
     cmake_parse_arguments(arg "" "PREFIX" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBS} pelorin_testmain GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name}
-        TEST_PREFIX "${arg_PREFIX}"
+    # An empty TEST_PREFIX is a warning from CMake 3.31 on.
+    set(prefix)
+    if(arg_PREFIX)
+        set(prefix TEST_PREFIX "${arg_PREFIX}")
+    endif()
+    gtest_discover_tests(${name} ${prefix}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -238,7 +240,7 @@ void BM_RunWithRealDelays(benchmark::State& state) {
         // The floor over as long as the run took: the longest of many gaps grows with time.
         idle = run.idleGap(double(wall.nsecsElapsed()) / 1e9);
         for (const Film& f : run.model->films())
-            finished += f.status == u"完了・拡張子非表示"_qs;
+            finished += f.status == u"完了・拡張子非表示"_s;
         run.model->selectVisible(true);
         run.model->start();
         run.runFor(0.5);

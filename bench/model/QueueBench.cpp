@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -23,7 +25,7 @@ FilmList library(int count) {
         films.append(Film(
             QString("libraryDataIndicator-%1").arg(i),
             QString::fromUtf16(u"第%1節 試合 Match %2 (%3 clips)").arg(i % 40).arg(i).arg(i % 9),
-            "2024/05/01", u"映像"_qs, i % 3 == 0, u"未選択"_qs));
+            "2024/05/01", u"映像"_s, i % 3 == 0, u"未選択"_s));
     return films;
 }
 
@@ -51,14 +53,14 @@ void BM_MainThreadCostOfASave5000(benchmark::State& state) {
     std::vector<double> handOver, edit, editWhileHeld;
     int flip = 0;
     for (auto _ : state) {
-        const QString status = ++flip % 2 ? u"要確認"_qs : u"未選択"_qs;
+        const QString status = ++flip % 2 ? u"要確認"_s : u"未選択"_s;
         model.waitUntilSaved();
         handOver.push_back(millisecondsOf([&] { model.persist(); }));
         model.waitUntilSaved();
         edit.push_back(millisecondsOf([&] { model.status(id, status); }));
         model.waitUntilSaved();
         const FilmList held = model.films(); // as the writer holds the list it encodes
-        editWhileHeld.push_back(millisecondsOf([&] { model.status(id, u"取得中"_qs); }));
+        editWhileHeld.push_back(millisecondsOf([&] { model.status(id, u"取得中"_s); }));
     }
     model.waitUntilSaved();
     state.counters["hand_over_ms"] = median(handOver);
@@ -70,7 +72,7 @@ BENCHMARK(BM_MainThreadCostOfASave5000)->Iterations(60)->Unit(benchmark::kMillis
 void BM_Search10000(benchmark::State& state) {
     const FilmList films = library(10000);
     for (auto _ : state) {
-        const TitleSearch search(u"match 12"_qs);
+        const TitleSearch search(u"match 12"_s);
         int found = 0;
         for (const Film& f : films)
             found += search.matches(f.title);
@@ -171,7 +173,7 @@ void BM_VisibleVersusContains(benchmark::State& state) {
     const FilmList films = library(10000);
     writeFileAtomically(dir.filePath("queue.json"), encodeFilms(films));
     QueueModel model(SCUI(tree, flag), clock, dir.path());
-    const QString query = u"match 12"_qs;
+    const QString query = u"match 12"_s;
     model.setQuery(query);
     std::vector<double> visible, contains;
     qsizetype shown = 0, found = 0;

@@ -1,6 +1,8 @@
 #include "ProgramVersion.h"
 #include "ViewFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace pelorin::testing {
 namespace {
 
@@ -139,7 +141,7 @@ TEST_F(RunPanel, DocumentClosingBoxInTheFooter) {
     show();
     QQuickItem* closing = item("closeDocumentsBox");
     ASSERT_NE(closing, nullptr);
-    EXPECT_EQ(closing->property("text").toString(), u"保存後に書類ウインドウを閉じる"_qs);
+    EXPECT_EQ(closing->property("text").toString(), u"保存後に書類ウインドウを閉じる"_s);
     queue.set(&FakeQueue::closesDocuments, true);
     EXPECT_TRUE(closing->property("checked").toBool());
     queue.set(&FakeQueue::running, true);

@@ -14,6 +14,8 @@
 #include <iostream>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -152,21 +154,20 @@ private:
         case 4:
             return knob("wrong sheet title", "sheetTitle=Another item");
         case 5:
-            return knob("open late", "openDelay=" + pick({u"5"_qs, u"700"_qs, u"never"_qs}));
+            return knob("open late", "openDelay=" + pick({u"5"_s, u"700"_s, u"never"_s}));
         case 6:
             return knob("sheet stays",
-                        "sheetCloseDelay=" + pick({u"2"_qs, u"29"_qs, u"40"_qs, u"never"_qs}));
+                        "sheetCloseDelay=" + pick({u"2"_s, u"29"_s, u"40"_s, u"never"_s}));
         case 7:
-            return knob("file late",
-                        "fileDelay=" + pick({u"3"_qs, u"25"_qs, u"31"_qs, u"never"_qs}));
+            return knob("file late", "fileDelay=" + pick({u"3"_s, u"25"_s, u"31"_s, u"never"_s}));
         case 8:
             return knob("two files", "twoFiles=1");
         case 9:
             return knob("sheet late",
-                        "sheetDelay=" + pick({u"10"_qs, u"44"_qs, u"50"_qs, u"never"_qs}));
+                        "sheetDelay=" + pick({u"10"_s, u"44"_s, u"50"_s, u"never"_s}));
         case 10:
-            return knob("selection", "selection=" + pick({u"refused"_qs, u"anotherRow"_qs,
-                                                          u"twoRows"_qs, u"noRow"_qs}));
+            return knob("selection", "selection=" + pick({u"refused"_s, u"anotherRow"_s,
+                                                          u"twoRows"_s, u"noRow"_s}));
         default:
             return; // no fault up front
         }
@@ -183,7 +184,7 @@ private:
             return expectDone(app_.command("remove\t" + someItem));
         case 1:
             fault("team switched");
-            return expectDone(app_.command(u"team\tTeam B"_qs));
+            return expectDone(app_.command(u"team\tTeam B"_s));
         case 2:
             fault("killed");
             return app_.kill();
@@ -208,17 +209,17 @@ private:
             return expectDone(app_.command("slow\t" + QString::number(between(1, 4))));
         case 8:
             fault("window opened");
-            return expectDone(app_.command(u"window-open\tPreferences"_qs));
+            return expectDone(app_.command(u"window-open\tPreferences"_s));
         case 9:
             fault("windows closed");
-            expectDone(app_.command(u"documents-close"_qs));
-            return expectDone(app_.command(u"window-close"_qs));
+            expectDone(app_.command(u"documents-close"_s));
+            return expectDone(app_.command(u"window-close"_s));
         case 10:
             fault("alert");
-            return expectDone(app_.command(u"alert\tSign in again"_qs));
+            return expectDone(app_.command(u"alert\tSign in again"_s));
         case 11:
             fault("download disabled");
-            return expectDone(app_.command(u"download\t0"_qs));
+            return expectDone(app_.command(u"download\t0"_s));
         case 12:
             fault("row added");
             return add({"Late item", "", "", "mov", 3});
@@ -239,7 +240,7 @@ private:
 
     void checkInvariants() {
         if (app_.running())
-            expectDone(app_.command(u"advance\t0"_qs)); // every press told is read
+            expectDone(app_.command(u"advance\t0"_s)); // every press told is read
         std::vector<QStringList> pressed = app_.takePresses();
         QStringList saved;
         for (const QString& name : downloads_.entryList(QDir::Files))

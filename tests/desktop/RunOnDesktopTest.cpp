@@ -8,6 +8,8 @@
 #include <QDBusPendingCallWatcher>
 #include <iostream>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 using namespace pelorin::desktop;
 
@@ -192,7 +194,7 @@ TEST_F(RunOnDesktop, NoNoticeWhileTheWindowIsActiveAndNoneDuringTheRun) {
     EXPECT_TRUE(notifications->notices.isEmpty());
     runToEnd();
     ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
-    EXPECT_EQ(notifications->notices[0].body, u"この実行で1件を保存しました。"_qs);
+    EXPECT_EQ(notifications->notices[0].body, u"この実行で1件を保存しました。"_s);
 }
 
 TEST_F(RunOnDesktop, AModelTornDownMidRunReleasesEverythingWithoutANotice) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <utime.h>
 
+using namespace Qt::StringLiterals;
+
 using pelorin::desktop::SingleInstance;
 
 namespace {
@@ -69,14 +71,14 @@ TEST(SingleInstanceClaim, TellsAnotherInstanceFromAnUnusableFolder) {
     } cases[] = {
         {"a free folder", [] {}, Claim::mine, ""},
         {"a folder whose parent is a file", [&] { writeFile(dir.filePath("Pelorin"), "x"); },
-         Claim::failed, folder + u"：Not a directory"_qs},
+         Claim::failed, folder + u"：Not a directory"_s},
         {"a folder we may not write to",
          [&] {
              QDir().mkpath(folder);
              QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
          },
-         Claim::failed, folder + u"/pelorin.lock：Permission denied"_qs},
+         Claim::failed, folder + u"/pelorin.lock：Permission denied"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +110,8 @@ TEST_F(TwoStarts, AnUnusableDataFolderIsToldAndTheStartFails) {
     EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.process().exitCode(), 1);
     EXPECT_TRUE(start.output().contains(
-        u"pelorin: データフォルダーを使用できないため、Pelorinを起動できません："_qs +
-        home.filePath("data/Pelorin") + u"：Not a directory"_qs))
+        u"pelorin: データフォルダーを使用できないため、Pelorinを起動できません："_s +
+        home.filePath("data/Pelorin") + u"：Not a directory"_s))
         << start.output().toStdString();
     EXPECT_FALSE(start.output().contains(firstFrame));
 }
@@ -127,7 +129,7 @@ TEST(OneInstance, ALivingHoldersOldLockStillRefusesASecondStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        const QString path = folder.filePath(u"pelorin.lock"_qs);
+        const QString path = folder.filePath(u"pelorin.lock"_s);
         // This process is the living holder: the file names it, as the holder's own lock would.
         std::optional<QLockFile> holder(std::in_place, path);
         ASSERT_TRUE(holder->tryLock(0));

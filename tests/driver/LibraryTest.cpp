@@ -1,5 +1,7 @@
 #include "DriverFixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace drivertest;
 using pelorin::Film;
 
@@ -94,10 +96,10 @@ TEST_F(LibraryTest, FilmDropsCanonicallyEqualRepeatsWithinACell) {
     const struct {
         QString first, second, expected;
     } cases[] = {
-        {u"Café"_qs, u"Cafe\u0301"_qs, u"Café"_qs},
-        {u"Cafe\u0301"_qs, u"Café"_qs, u"Cafe\u0301"_qs},
-        {u"\u30D5\u309A"_qs, u"\u30D7"_qs, u"\u30D5\u309A"_qs},
-        {u"Café"_qs, u"cafe"_qs, u"Café cafe"_qs},
+        {u"Café"_s, u"Cafe\u0301"_s, u"Café"_s},
+        {u"Cafe\u0301"_s, u"Café"_s, u"Cafe\u0301"_s},
+        {u"\u30D5\u309A"_s, u"\u30D7"_s, u"\u30D5\u309A"_s},
+        {u"Café"_s, u"cafe"_s, u"Café cafe"_s},
     };
     for (const auto& c : cases) {
         Element r = tree.child(table, {{"AXRole", text("AXRow")}});

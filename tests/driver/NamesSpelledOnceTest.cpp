@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(SourceLiterals, FindsLiteralsWhereTheCompilerWould) {
@@ -16,7 +18,7 @@ TEST(SourceLiterals, FindsLiteralsWhereTheCompilerWould) {
     };
     const std::vector<Case> cases{
         {"plain and prefixed",
-         "f(\"AXRole\");\ng(u\"AXTitle\"_qs);",
+         "f(\"AXRole\");\ng(u\"AXTitle\"_s);",
          {{1, "AXRole"}, {2, "AXTitle"}}},
         {"line comment", "x = 1; // \"AXRole\"\n\"b\"", {{2, "b"}}},
         {"block comment over lines", "/* \"AXRole\"\n \"AXTitle\" */ \"c\"", {{2, "c"}}},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -137,8 +139,7 @@ private:
             app_.setAttributeError(
                 pick({sim::Part::ProgressIndicator, sim::Part::Table, sim::Part::DocumentWindow,
                       sim::Part::Application}),
-                pick({u"AXValue"_qs, u"AXRows"_qs, u"AXDocument"_qs, u"AXWindows"_qs,
-                      u"AXChildren"_qs}),
+                pick({u"AXValue"_s, u"AXRows"_s, u"AXDocument"_s, u"AXWindows"_s, u"AXChildren"_s}),
                 pick({ax::errorCannotComplete, ax::errorNoValue, ax::errorInvalidElement}));
             break;
         case 6:

@@ -1,5 +1,7 @@
 #include "RunFixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -10,22 +12,22 @@ using CanonicalIds = RunFixture;
 TEST_F(CanonicalIds, LookUpsAndTheMergeCompareIdsCanonically) {
     const struct {
         QString saved, read;
-    } cases[] = {{u"libraryDataIndicator-Cafe\u0301"_qs, u"libraryDataIndicator-Café"_qs},
-                 {u"libraryDataIndicator-Café"_qs, u"libraryDataIndicator-Cafe\u0301"_qs}};
+    } cases[] = {{u"libraryDataIndicator-Cafe\u0301"_s, u"libraryDataIndicator-Café"_s},
+                 {u"libraryDataIndicator-Café"_s, u"libraryDataIndicator-Cafe\u0301"_s}};
     for (const auto& c : cases) {
         QFile file(model->historyPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(encodeFilms({Film(c.saved, "Old", "", "", true, u"要確認"_qs)}));
+        file.write(encodeFilms({Film(c.saved, "Old", "", "", true, u"要確認"_s)}));
         file.close();
         restart();
         const QString added = app.addItem(simItem("New", "", "", "mov", 4, c.read));
         load();
         ASSERT_EQ(model->filmCount(), 1);
         EXPECT_TRUE(model->films()[0].selected) << c.saved.toStdString();
-        EXPECT_EQ(model->films()[0].status, u"要確認"_qs);
+        EXPECT_EQ(model->films()[0].status, u"要確認"_s);
 
-        model->status(c.saved, u"取得中"_qs);
-        EXPECT_EQ(model->films()[0].status, u"取得中"_qs);
+        model->status(c.saved, u"取得中"_s);
+        EXPECT_EQ(model->films()[0].status, u"取得中"_s);
         app.removeItem(added);
     }
 }
@@ -36,7 +38,7 @@ TEST_F(CanonicalIds, ATitleWithSlashesIsFoundUnderTheNameStoredWithColons) {
     model->select(model->films()[0].id, true);
     model->start();
     runToEnd();
-    EXPECT_EQ(model->films()[0].status, u"完了・拡張子非表示"_qs) << model->message().toStdString();
+    EXPECT_EQ(model->films()[0].status, u"完了・拡張子非表示"_s) << model->message().toStdString();
 }
 
 } // namespace

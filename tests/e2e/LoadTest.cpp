@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -15,19 +17,19 @@ TEST_F(Load, ReadsTheTableMergesAndSaves) {
     QueueModel& m = *model.get();
     m.load();
     EXPECT_TRUE(m.loading());
-    EXPECT_EQ(m.message(), u"Sportscodeから映像・プレイリストの一覧を読み込んでいます…"_qs);
+    EXPECT_EQ(m.message(), u"Sportscodeから映像・プレイリストの一覧を読み込んでいます…"_s);
     load();
     EXPECT_TRUE(model->loaded());
     EXPECT_EQ(model->team(), "Team A");
     EXPECT_EQ(model->filmCount(), 42);
-    EXPECT_EQ(model->message(), u"42件を読み込みました。保存する項目を選択してください。"_qs);
+    EXPECT_EQ(model->message(), u"42件を読み込みました。保存する項目を選択してください。"_s);
     EXPECT_EQ(
         model->warning(),
-        u"映像・プレイリストを種類や表示言語で除外せず表示します。追加分はSportscodeで読み込んでから再読込してください。"_qs);
+        u"映像・プレイリストを種類や表示言語で除外せず表示します。追加分はSportscodeで読み込んでから再読込してください。"_s);
     EXPECT_EQ(saved(), model->films());
     EXPECT_EQ(model->step(), 2);
     EXPECT_EQ(model->guidance(),
-              u"保存したい項目の左側にチェックを付けてください。複数選べます。"_qs);
+              u"保存したい項目の左側にチェックを付けてください。複数選べます。"_s);
 }
 
 TEST_F(Load, AReloadKeepsTicksAndStatusesByIdAndTakesTheNewTexts) {
@@ -35,7 +37,7 @@ TEST_F(Load, AReloadKeepsTicksAndStatusesByIdAndTakesTheNewTexts) {
     load();
     model->select(ids[0], true);
     model->select(ids[1], true);
-    model->status(ids[1], u"完了・拡張子非表示"_qs);
+    model->status(ids[1], u"完了・拡張子非表示"_s);
 
     app.changeItem(ids[0], simItem("Renamed", "2025/01/01", "Playlist", "mov", 4, ids[0]));
     app.removeItem(ids[2]);
@@ -43,11 +45,11 @@ TEST_F(Load, AReloadKeepsTicksAndStatusesByIdAndTakesTheNewTexts) {
     load();
     ASSERT_EQ(model->filmCount(), 3);
     EXPECT_EQ(model->films()[0], Film(ids[0], "Renamed", "2025/01/01", "Playlist", true));
-    EXPECT_EQ(model->films()[1].status, u"完了・拡張子非表示"_qs);
+    EXPECT_EQ(model->films()[1].status, u"完了・拡張子非表示"_s);
     EXPECT_TRUE(model->films()[1].selected);
     EXPECT_EQ(model->films()[2], Film(added, "New", "", ""));
     EXPECT_EQ(model->guidance(),
-              u"2件を選択中です。下の「③ ダウンロード開始」を押してください。"_qs);
+              u"2件を選択中です。下の「③ ダウンロード開始」を押してください。"_s);
     EXPECT_EQ(model->step(), 3);
 }
 
@@ -55,20 +57,20 @@ TEST_F(Load, ARestoredListMergesWithTheFirstOfRepeatedIdsAndRunsAgain) {
     const QStringList ids = addItems(1);
     QFile file(model->historyPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(encodeFilms({Film(ids[0], "Old", "", "", true, u"取得中"_qs),
-                            Film(ids[0], "Old", "", "", false, u"要確認"_qs)}));
+    file.write(encodeFilms({Film(ids[0], "Old", "", "", true, u"取得中"_s),
+                            Film(ids[0], "Old", "", "", false, u"要確認"_s)}));
     file.close();
     restart();
-    EXPECT_EQ(model->films()[0].status, u"中断・要確認"_qs);
+    EXPECT_EQ(model->films()[0].status, u"中断・要確認"_s);
     load();
     ASSERT_EQ(model->filmCount(), 1);
     EXPECT_TRUE(model->films()[0].selected);
-    EXPECT_EQ(model->films()[0].status, u"中断・要確認"_qs);
+    EXPECT_EQ(model->films()[0].status, u"中断・要確認"_s);
 
     model->start();
-    EXPECT_EQ(model->films()[0].status, u"取得中"_qs);
+    EXPECT_EQ(model->films()[0].status, u"取得中"_s);
     runToEnd();
-    EXPECT_EQ(model->films()[0].status, u"完了・拡張子非表示"_qs);
+    EXPECT_EQ(model->films()[0].status, u"完了・拡張子非表示"_s);
 }
 
 TEST_F(Load, AnEmptyTableGivesAnEmptySavedList) {
@@ -76,7 +78,7 @@ TEST_F(Load, AnEmptyTableGivesAnEmptySavedList) {
     EXPECT_TRUE(model->loaded());
     EXPECT_EQ(
         model->message(),
-        u"一覧が空です。Sportscodeのチーム・検索条件・読み込み状態を確認して再読込してください。"_qs);
+        u"一覧が空です。Sportscodeのチーム・検索条件・読み込み状態を確認して再読込してください。"_s);
     EXPECT_EQ(saved(), FilmList{});
 }
 
@@ -87,7 +89,7 @@ TEST_F(Load, AFailureShowsTheDriversTextAndKeepsTheOldList) {
     app.setTrusted(false);
     load();
     EXPECT_EQ(model->message(),
-              u"アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"_qs);
+              u"アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"_s);
     EXPECT_FALSE(model->loaded());
     EXPECT_EQ(model->films(), before);
     EXPECT_EQ(model->team(), "Team A");
@@ -126,7 +128,7 @@ TEST_F(Load, AllowPromptsAndOpensTheSettingsEveryTime) {
     EXPECT_EQ(app.tree().promptCount(), 2);
     EXPECT_EQ(app.tree().settingsOpenCount(), 2);
     EXPECT_EQ(model->message(),
-              u"SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。"_qs);
+              u"SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。"_s);
 }
 
 TEST_F(Load, SelectVisibleTicksOnlyWhatTheSearchShows) {
@@ -149,9 +151,9 @@ TEST_F(Load, SelectVisibleTicksOnlyWhatTheSearchShows) {
 TEST_F(Load, TheSearchFollowsTitlesRenamedByAReload) {
     const QStringList ids = addItems(3);
     load();
-    model->setQuery(u"ＤＥＲＢＹ"_qs);
+    model->setQuery(u"ＤＥＲＢＹ"_s);
     EXPECT_TRUE(model->visible().isEmpty());
-    app.changeItem(ids[1], simItem(u"ｄｅｒｂｙ day"_qs, "", "", "mov", 4, ids[1]));
+    app.changeItem(ids[1], simItem(u"ｄｅｒｂｙ day"_s, "", "", "mov", 4, ids[1]));
     load();
     ASSERT_EQ(model->visible().size(), 1);
     EXPECT_EQ(model->visible()[0].id, ids[1]);

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <sys/xattr.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -32,12 +34,12 @@ TEST_F(Run, ThreeTickedItemsAreAllSavedWithTheirExtensionsHidden) {
     ASSERT_TRUE(model->running());
     EXPECT_EQ(film(ids[0]).status, status::fetching);
     EXPECT_EQ(model->activeTitle(), "Match 1");
-    EXPECT_EQ(model->message(), u"Sportscodeのダウンロード開始を待っています…"_qs);
+    EXPECT_EQ(model->message(), u"Sportscodeのダウンロード開始を待っています…"_s);
 
     runToEnd();
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
-    EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
+    EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_s);
     EXPECT_EQ(statuses(), QStringList(3, status::finished));
     EXPECT_EQ(model->selectedCount(), 0);
     ASSERT_EQ(app.savedFiles().size(), 3);
@@ -55,18 +57,18 @@ TEST_F(Run, ProgressAndMessagesFollowTheSheet) {
     EXPECT_FALSE(model->message().isEmpty());
     tickAfter(3.0);
     EXPECT_EQ(model->progress(), 1);
-    EXPECT_EQ(model->message(), u"取得完了を確認しています…"_qs);
+    EXPECT_EQ(model->message(), u"取得完了を確認しています…"_s);
 }
 
 TEST_F(Run, StopAfterCurrentFinishesTheItemAndKeepsTheRestQueued) {
     prepare();
     model->start();
     model->setStopAfterCurrent(true);
-    EXPECT_EQ(model->guidance(), u"現在の1件が終わったら停止します。"_qs);
+    EXPECT_EQ(model->guidance(), u"現在の1件が終わったら停止します。"_s);
     runToEnd();
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedAfterCurrent);
     EXPECT_EQ(model->message(),
-              u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
+              u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_s);
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued, status::queued}));
     EXPECT_FALSE(film(ids[0]).selected);
     EXPECT_TRUE(film(ids[1]).selected && film(ids[2]).selected);
@@ -88,7 +90,7 @@ TEST_F(Run, TheUsersStopDuringItemTwo) {
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByUser);
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::needsCheck, status::queued}));
     EXPECT_TRUE(film(ids[1]).selected && film(ids[2]).selected);
-    EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_qs));
+    EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_s));
     EXPECT_EQ(saved(), model->films());
     // Ticks already queued do nothing.
     const auto before = model->films();
@@ -106,10 +108,9 @@ TEST_F(Run, AFailedSaveNeverStopsTheRunAndItsLineGoesWithTheNextGoodSave) {
     model->start();
     runToEnd();
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
-    EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_qs);
+    EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_s);
     EXPECT_EQ(statuses(), QStringList(2, status::finished));
-    EXPECT_EQ(model->saveError(),
-              u"一覧を保存できませんでした："_qs + list + u"：Is a directory"_qs);
+    EXPECT_EQ(model->saveError(), u"一覧を保存できませんでした："_s + list + u"：Is a directory"_s);
 
     ASSERT_TRUE(QDir(list).removeRecursively());
     model->select(ids[0], true);
@@ -125,11 +126,11 @@ TEST_F(Run, StartIsRefusedWhenSportscodeIsNotReady) {
     };
     const Case cases[] = {
         {"another team", [](sim::Sportscode& a) { a.switchTeam("Team B"); },
-         u"一覧を読み込み直してください。"_qs},
+         u"一覧を読み込み直してください。"_s},
         {"an alert", [](sim::Sportscode& a) { a.showAlert("Sign in"); },
-         u"Sportscodeで既存のダウンロードまたは確認画面を終了してから開始してください。"_qs},
+         u"Sportscodeで既存のダウンロードまたは確認画面を終了してから開始してください。"_s},
         {"not running", [](sim::Sportscode& a) { a.quit(); },
-         u"Sportscodeを起動し、Team Libraryを開いてください。"_qs},
+         u"Sportscodeを起動し、Team Libraryを開いてください。"_s},
     };
     prepare();
     for (const auto& c : cases) {
@@ -137,7 +138,7 @@ TEST_F(Run, StartIsRefusedWhenSportscodeIsNotReady) {
         model->start();
         EXPECT_FALSE(model->running()) << c.name;
         EXPECT_EQ(model->message(), c.message) << c.name;
-        EXPECT_EQ(statuses(), QStringList(3, u"未選択"_qs)) << c.name;
+        EXPECT_EQ(statuses(), QStringList(3, u"未選択"_s)) << c.name;
         if (!app.isRunning())
             app.launch();
         app.switchTeam("Team A");
@@ -155,7 +156,7 @@ TEST_F(Run, StartIsRefusedWhileADownloadSheetIsOpen) {
     model->start();
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->message(),
-              u"Sportscodeで既存のダウンロードまたは確認画面を終了してから開始してください。"_qs);
+              u"Sportscodeで既存のダウンロードまたは確認画面を終了してから開始してください。"_s);
 }
 
 TEST_F(Run, StartDoesNothingWithoutTicksOrALoadedList) {
@@ -175,7 +176,7 @@ TEST_F(Run, AFailingFirstStartStopsAtOnce) {
     model->start();
     EXPECT_FALSE(model->running());
     EXPECT_EQ(statuses(), (QStringList{status::needsCheck, status::queued, status::queued}));
-    EXPECT_EQ(model->message(), halted(u"選択した項目を確認できないため停止しました。"_qs));
+    EXPECT_EQ(model->message(), halted(u"選択した項目を確認できないため停止しました。"_s));
     EXPECT_TRUE(app.downloadPresses().empty());
 }
 
@@ -186,7 +187,7 @@ TEST_F(Run, ASheetStillOpenBeforeTheNextItemStopsItWaiting) {
     app.afterReads(sim::Part::DocumentWindow, "AXURL", 1, [&] { app.showAlert("Disk"); });
     runToEnd();
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued}));
-    EXPECT_EQ(model->message(), halted(u"Sportscodeのダウンロード画面が閉じていません。"_qs));
+    EXPECT_EQ(model->message(), halted(u"Sportscodeのダウンロード画面が閉じていません。"_s));
 }
 
 TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
@@ -200,15 +201,15 @@ TEST_F(Run, TimeLimitsStopOnTheFirstTickPastThem) {
     };
     const Case cases[] = {
         {"never seen", [](sim::Faults& f) { f.sheetDelaySeconds = sim::never; }, 45,
-         u"ダウンロードの開始を確認できません。"_qs},
+         u"ダウンロードの開始を確認できません。"_s},
         {"stalled", [](sim::Faults& f) { f.stallAt = 0.1; }, 600,
-         u"10分間、進捗が変化していません。通信状態を確認してください。"_qs},
+         u"10分間、進捗が変化していません。通信状態を確認してください。"_s},
         {"open never enabled", [](sim::Faults& f) { f.openDelaySeconds = sim::never; }, 600,
-         u"取得後の処理を確認してください。"_qs},
+         u"取得後の処理を確認してください。"_s},
         {"sheet never closes", [](sim::Faults& f) { f.sheetCloseDelaySeconds = sim::never; }, 30,
-         u"完了後の画面を閉じられません。保存先などの確認画面があれば操作してください。"_qs},
+         u"完了後の画面を閉じられません。保存先などの確認画面があれば操作してください。"_s},
         {"file never shows", [](sim::Faults& f) { f.fileDelaySeconds = sim::never; }, 30,
-         u"保存ファイルを特定できないため、拡張子を隠す設定が未完了です。Sportscodeで保存先を確認してください。"_qs},
+         u"保存ファイルを特定できないため、拡張子を隠す設定が未完了です。Sportscodeで保存先を確認してください。"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,16 +269,16 @@ TEST_F(Run, TheFileAt25SecondsFinishesAndAt31SecondsStops) {
     model->select(ids[0], true);
     model->start();
     // Until the open control is pressed.
-    ASSERT_TRUE(tickUntil([&] { return model->message() == u"取得完了を確認しています…"_qs; }));
+    ASSERT_TRUE(tickUntil([&] { return model->message() == u"取得完了を確認しています…"_s; }));
     for (int i = 0; i < 20; ++i)
         tickAfter(1.5); // 30 seconds after the press: not yet too long
     EXPECT_TRUE(model->running());
-    EXPECT_EQ(model->message(), u"拡張子を隠すため、保存したファイルの表示を待っています…"_qs);
+    EXPECT_EQ(model->message(), u"拡張子を隠すため、保存したファイルの表示を待っています…"_s);
     tickAfter(0.5);
     EXPECT_EQ(
         model->message(),
         halted(
-            u"保存ファイルを特定できないため、拡張子を隠す設定が未完了です。Sportscodeで保存先を確認してください。"_qs));
+            u"保存ファイルを特定できないため、拡張子を隠す設定が未完了です。Sportscodeで保存先を確認してください。"_s));
 }
 
 TEST_F(Run, WhatTheSheetShowsCanStopTheRun) {
@@ -288,19 +289,19 @@ TEST_F(Run, WhatTheSheetShowsCanStopTheRun) {
     };
     const Case cases[] = {
         {"another title", [](sim::Faults& f) { f.sheetTitle = "Match 9"; },
-         u"別の項目のダウンロードが検出されました。"_qs},
+         u"別の項目のダウンロードが検出されました。"_s},
         {"an alert", [](sim::Faults& f) { f.alertAt = 0.5; },
-         u"Sportscodeに確認画面が表示されています。内容を確認してください。"_qs},
+         u"Sportscodeに確認画面が表示されています。内容を確認してください。"_s},
         {"a failure text",
          [](sim::Faults& f) {
              f.failAt = 0.3;
-             f.failureText = u"ダウンロードに失敗しました"_qs;
+             f.failureText = u"ダウンロードに失敗しました"_s;
          },
-         u"ダウンロードに失敗しました"_qs},
+         u"ダウンロードに失敗しました"_s},
         {"the sheet closes early", [](sim::Faults& f) { f.closeAt = 0.5; },
-         u"完了を確認する前に進捗画面が閉じられました。対象ファイルを確認してください。"_qs},
+         u"完了を確認する前に進捗画面が閉じられました。対象ファイルを確認してください。"_s},
         {"two files", [](sim::Faults& f) { f.twoFiles = true; },
-         u"保存先が複数見つかりました。拡張子の設定を確認してください。"_qs},
+         u"保存先が複数見つかりました。拡張子の設定を確認してください。"_s},
     };
     prepare(2);
     for (const auto& c : cases) {
@@ -334,7 +335,7 @@ TEST_F(Run, AVanishedRowStopsWithItsTitle) {
     model->start();
     runToEnd();
     EXPECT_EQ(model->message(),
-              halted(u"対象項目が一覧にありません。一覧を読み直してください：Match 2"_qs));
+              halted(u"対象項目が一覧にありません。一覧を読み直してください：Match 2"_s));
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::needsCheck}));
 }
 
@@ -344,7 +345,7 @@ TEST_F(Run, TheRealTimerTicksOnItsOwn) {
     clock.advance(5); // the transfer is complete; the next tick presses open
     QSignalSpy messages(model.get(), &QueueModel::messageChanged);
     ASSERT_TRUE(messages.wait(5000));
-    EXPECT_EQ(model->message(), u"取得完了を確認しています…"_qs);
+    EXPECT_EQ(model->message(), u"取得完了を確認しています…"_s);
 }
 
 // The run's timer goes with the model: nothing reaches the application once the model is gone,

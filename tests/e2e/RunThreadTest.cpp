@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -99,7 +101,7 @@ TEST_F(RunThread, StopAfterCurrentWhileACallIsInFlightFinishesTheItemThenStops) 
     release();
     runToEnd();
     EXPECT_EQ(model->message(),
-              u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_qs);
+              u"現在の項目を完了し、停止しました。未処理分は選択されたままです。"_s);
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::queued}));
     EXPECT_EQ(app.downloadPresses().size(), 1u);
 }
@@ -139,7 +141,7 @@ TEST_F(RunThread, AStopWhileStartChecksKeepsTheRunFromStarting) {
     settle(*model.get());
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->message(), halted(texts::userStop));
-    EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
+    EXPECT_EQ(statuses(), QStringList{u"未選択"_s});
     EXPECT_TRUE(app.downloadPresses().empty());
 }
 
@@ -161,7 +163,7 @@ TEST_F(RunThread, EveryPlatformRequestComesFromTheOneDriverThread) {
     m.select(ids[0], true);
     model->start();
     runToEnd();
-    EXPECT_EQ(statuses(), (QStringList{status::finished, u"未選択"_qs}));
+    EXPECT_EQ(statuses(), (QStringList{status::finished, u"未選択"_s}));
     const QSet<QThread*> threads = recorder.threads();
     EXPECT_EQ(threads.size(), 1);
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
@@ -200,7 +202,7 @@ TEST_F(RunThread, AnInstallBegunWhileStartChecksKeepsTheRunFromStarting) {
     settle(*model.get());
     EXPECT_FALSE(model->starting());
     EXPECT_FALSE(model->running());
-    EXPECT_EQ(statuses(), QStringList{u"未選択"_qs});
+    EXPECT_EQ(statuses(), QStringList{u"未選択"_s});
     EXPECT_TRUE(app.downloadPresses().empty());
     model.get()->setUpdater(nullptr);
 }
@@ -208,6 +210,8 @@ TEST_F(RunThread, AnInstallBegunWhileStartChecksKeepsTheRunFromStarting) {
 // A bulk operation writes the list once, at its end, with what the per-item saves would
 // have left; the window's list hears of it once.
 TEST_F(RunThread, BulkOperationsSaveOnceAndNotifyOnce) {
+    if (!SaveCounter::available)
+        GTEST_SKIP() << SaveCounter::unavailable;
     ids = addItems(6);
     load();
     QueueModel& m = *model.get();

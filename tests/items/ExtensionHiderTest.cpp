@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -56,7 +58,7 @@ TEST_F(ExtensionHider, SetsTheFlagOnARealFileAndSucceedsAgainWhenAlreadySet) {
 }
 
 TEST_F(ExtensionHider, RefusesWhatIsNotAnExistingFileWithAnExtension) {
-    const QString cannotConfirm = u"保存ファイルを確認できません。"_qs;
+    const QString cannotConfirm = u"保存ファイルを確認できません。"_s;
     FakeFlag flag;
     flag.readBack = true;
     for (const QUrl& url :
@@ -72,7 +74,7 @@ TEST_F(ExtensionHider, AFlagThatDoesNotReadBackTrueIsCode2) {
         FakeFlag flag;
         flag.readBack = readBack;
         expectError([&] { hideDownloadedExtension(url, flag); }, "Pelorin.Files", 2,
-                    u"拡張子を隠す設定を確認できません。"_qs);
+                    u"拡張子を隠す設定を確認できません。"_s);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 TEST(Film, CreationDefaultsAndFieldByFieldEquality) {
     const Film f("id", "T", "", "k");
     EXPECT_FALSE(f.selected);
-    EXPECT_EQ(f.status, u"未選択"_qs);
+    EXPECT_EQ(f.status, u"未選択"_s);
 
     Film ticked = f;
     ticked.selected = true;
@@ -19,11 +21,11 @@ TEST(Film, CreationDefaultsAndFieldByFieldEquality) {
     retitled.title = "U";
     EXPECT_FALSE(f == retitled);
     // Canonically equivalent texts are equal.
-    EXPECT_EQ(Film("id", u"caf\u00E9"_qs, "", "k"), Film("id", u"cafe\u0301"_qs, "", "k"));
+    EXPECT_EQ(Film("id", u"caf\u00E9"_s, "", "k"), Film("id", u"cafe\u0301"_s, "", "k"));
 }
 
 TEST(FilmJson, WritesCompactMembersInOrderAndReadsBack) {
-    const FilmList films{Film("a\u001Fb", u"試合 \"A\""_qs, "", u"映像"_qs, true, "custom"),
+    const FilmList films{Film("a\u001Fb", u"試合 \"A\""_s, "", u"映像"_s, true, "custom"),
                          Film("x", "Y", "2024/05/01", "Playlist")};
     const QByteArray json = encodeFilms(films);
     EXPECT_EQ(json, QByteArray(R"([{"id":"a\u001fb","title":"試合 \"A\"","date":"","kind":"映像",)"
@@ -42,8 +44,8 @@ TEST(FilmJson, TheStreamWritesWhatATreeWouldForEveryCharacter) {
     for (char16_t c = 0; c < 0x80; ++c)
         ascii.append(QChar(c));
     const QString texts[] = {ascii,
-                             u"é 試合 \u00A0\u2028\uFFFF"_qs,
-                             u"\U0001F3C9 rugby"_qs,
+                             u"é 試合 \u00A0\u2028\uFFFF"_s,
+                             u"\U0001F3C9 rugby"_s,
                              QString(QChar(0xD800)) + "a" + QChar(0xDC00),
                              QString("end") + QChar(0xD83C),
                              {}};

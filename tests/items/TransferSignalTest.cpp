@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -24,9 +26,9 @@ TEST(TransferSignal, ClassifiesEachReadingByTheFirstRuleThatApplies) {
         {0.5, "ERROR 42", false, TransferSignal::failed("ERROR 42")},
         {0.5, "no terrors here", false, TransferSignal::failed("no terrors here")},
         {0.5, "Unable to save", false, TransferSignal::failed("Unable to save")},
-        {std::nullopt, u"ダウンロードに失敗しました"_qs, false,
-         TransferSignal::failed(u"ダウンロードに失敗しました"_qs)},
-        {std::nullopt, u"通信エラー"_qs, false, TransferSignal::failed(u"通信エラー"_qs)},
+        {std::nullopt, u"ダウンロードに失敗しました"_s, false,
+         TransferSignal::failed(u"ダウンロードに失敗しました"_s)},
+        {std::nullopt, u"通信エラー"_s, false, TransferSignal::failed(u"通信エラー"_s)},
         // Decomposed で (て + voicing mark) still reads as the keyword.
         {0.2, QString::fromUtf16(u"保存\u3066\u3099きません"), false,
          TransferSignal::failed(QString::fromUtf16(u"保存\u3066\u3099きません"))},
@@ -48,7 +50,7 @@ TEST(TransferSignal, ClassifiesEachReadingByTheFirstRuleThatApplies) {
 }
 
 TEST(TransferSignal, FailedTextsCompareByCanonicalEquivalence) {
-    EXPECT_EQ(TransferSignal::failed(u"\u00E9"_qs), TransferSignal::failed(u"e\u0301"_qs));
+    EXPECT_EQ(TransferSignal::failed(u"\u00E9"_s), TransferSignal::failed(u"e\u0301"_s));
     EXPECT_FALSE(TransferSignal::failed("a") == TransferSignal::failed("b"));
     EXPECT_FALSE(TransferSignal::downloading(0.5) == TransferSignal::downloading(0.25));
 }

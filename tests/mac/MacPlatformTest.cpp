@@ -248,8 +248,8 @@ TEST_F(MacPlatformTest, MultipleReadsAnswerFailuresInTheirSlots) {
     EXPECT_EQ(CFGetTypeID(CFArrayGetValueAtIndex(values, 0)), CFStringGetTypeID());
     EXPECT_EQ(CFArrayGetValueAtIndex(values, 1), kCFNull);
     const auto slot = static_cast<AXValueRef>(CFArrayGetValueAtIndex(values, 2));
-    AXError code = 0;
-    ASSERT_TRUE(AXValueGetValue(slot, kAXValueAXErrorType, &code));
+    AXError code = kAXErrorSuccess;
+    ASSERT_TRUE(AXValueGetValue(slot, kAXValueTypeAXError, &code));
     EXPECT_EQ(code, kAXErrorCannotComplete);
     CFRelease(values);
     ASSERT_EQ(AXUIElementCopyMultipleAttributeValues(

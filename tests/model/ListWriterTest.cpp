@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -33,7 +35,7 @@ public:
             }
             const std::lock_guard lock(mutex_);
             written_.push_back(data);
-            return failing ? std::optional<QString>(u"No space left on device"_qs) : std::nullopt;
+            return failing ? std::optional<QString>(u"No space left on device"_s) : std::nullopt;
         };
     }
     void waitUntilHeld() { ASSERT_TRUE(entered_.tryAcquire(1, 20000)) << "no save was held"; }
@@ -68,31 +70,31 @@ protected:
 // While one list is being written, three more arrive: only the newest of them follows.
 TEST_F(Writer, WritesInOrderAndSkipsListsThatANewerOneReplaced) {
     disk.holdNext = true;
-    EXPECT_EQ(writer->save(list(u"待機中"_qs)), 1u);
+    EXPECT_EQ(writer->save(list(u"待機中"_s)), 1u);
     disk.waitUntilHeld();
-    writer->save(list(u"取得中"_qs));
-    writer->save(list(u"要確認"_qs));
-    const auto last = writer->save(list(u"完了・拡張子非表示"_qs));
+    writer->save(list(u"取得中"_s));
+    writer->save(list(u"要確認"_s));
+    const auto last = writer->save(list(u"完了・拡張子非表示"_s));
     EXPECT_EQ(last, 4u);
     EXPECT_EQ(writer->newest(), last);
     disk.release();
     writer->waitFor(last);
     EXPECT_EQ(disk.written(),
-              (std::vector<QByteArray>{encodeFilms(list(u"待機中"_qs)),
-                                       encodeFilms(list(u"完了・拡張子非表示"_qs))}));
+              (std::vector<QByteArray>{encodeFilms(list(u"待機中"_s)),
+                                       encodeFilms(list(u"完了・拡張子非表示"_s))}));
     const std::lock_guard lock(outcomesMutex);
     EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
 TEST_F(Writer, QuittingWritesTheListStillWaiting) {
     disk.holdNext = true;
-    writer->save(list(u"待機中"_qs));
+    writer->save(list(u"待機中"_s));
     disk.waitUntilHeld();
-    writer->save(list(u"取得中"_qs));
+    writer->save(list(u"取得中"_s));
     disk.release();
     writer.reset();
     ASSERT_EQ(disk.written().size(), 2u);
-    EXPECT_EQ(disk.written().back(), encodeFilms(list(u"取得中"_qs)));
+    EXPECT_EQ(disk.written().back(), encodeFilms(list(u"取得中"_s)));
 }
 
 TEST_F(Writer, AFailedSaveIsReportedAndStillEndsTheWait) {
@@ -100,7 +102,7 @@ TEST_F(Writer, AFailedSaveIsReportedAndStillEndsTheWait) {
     EXPECT_EQ(writer->waitFor(0).ticket, 0u); // nothing handed over: returns at once
     const auto outcome = writer->waitFor(writer->save({}));
     EXPECT_EQ(outcome.ticket, 1u);
-    EXPECT_EQ(outcome.failure, u"No space left on device"_qs);
+    EXPECT_EQ(outcome.failure, u"No space left on device"_s);
     EXPECT_EQ(disk.written(), std::vector<QByteArray>{"[]"});
     const std::lock_guard lock(outcomesMutex);
     EXPECT_EQ(outcomes, std::vector<bool>{false});
@@ -113,21 +115,21 @@ TEST(ModelSaves, ReturnAtOnceAndTellTheirOutcomeOnTheSaveFailureLine) {
     XattrExtensionFlag flag;
     ManualClock clock;
     Disk disk;
-    writeFile(dir.filePath("queue.json"), encodeFilms(list(u"未選択"_qs)));
+    writeFile(dir.filePath("queue.json"), encodeFilms(list(u"未選択"_s)));
     QueueModel model(SCUI(tree, flag), clock, dir.path(), disk.write());
     QSignalSpy line(&model, &QueueModel::saveErrorChanged);
 
     disk.holdNext = true;
     disk.fails = true;
-    model.status("1", u"要確認"_qs);
+    model.status("1", u"要確認"_s);
     disk.waitUntilHeld();
     EXPECT_TRUE(disk.written().empty()) << "the save held the model's thread";
     disk.release();
     ASSERT_TRUE(line.wait(20000));
-    EXPECT_EQ(model.saveError(), u"一覧を保存できませんでした：No space left on device"_qs);
+    EXPECT_EQ(model.saveError(), u"一覧を保存できませんでした：No space left on device"_s);
 
     disk.fails = false;
-    model.status("2", u"要確認"_qs);
+    model.status("2", u"要確認"_s);
     model.waitUntilSaved(); // shows the outcome at once; the one still queued is not shown again
     EXPECT_EQ(model.saveError(), "");
     EXPECT_EQ(disk.written().back(), encodeFilms(model.films()));

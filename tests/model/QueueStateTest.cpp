@@ -14,6 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace pelorin;
 
 namespace {
@@ -43,12 +45,12 @@ protected:
 TEST_F(QueueState, StartsEmptyWithTheInitialTextsWhenNothingIsSaved) {
     const auto m = model();
     EXPECT_TRUE(m->films().isEmpty());
-    EXPECT_EQ(m->team(), u"未接続"_qs);
+    EXPECT_EQ(m->team(), u"未接続"_s);
     EXPECT_EQ(m->message(),
-              u"SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。"_qs);
+              u"SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。"_s);
     EXPECT_EQ(m->step(), 1);
     EXPECT_EQ(m->guidance(),
-              u"SportscodeでTeam Libraryを開き、右の「① 一覧を読み込む」を押してください。"_qs);
+              u"SportscodeでTeam Libraryを開き、右の「① 一覧を読み込む」を押してください。"_s);
     EXPECT_FALSE(m->loaded() || m->loading() || m->running() || m->stopAfterCurrent());
     EXPECT_EQ(m->progress(), 0);
     EXPECT_EQ(saved(), "<missing>");
@@ -60,23 +62,23 @@ TEST_F(QueueState, DefaultFolderIsPelorinInTheUsersDataFolder) {
 }
 
 TEST_F(QueueState, RestoresTheSavedListAndMarksInterruptedItemsWithoutSaving) {
-    const FilmList films{Film("1", "A", "", "k", true, u"取得中"_qs),
-                         Film("2", "B", "", "k", false, u"待機中"_qs),
-                         Film("3", "C", "", "k", true, u"要確認"_qs),
-                         Film("4", "D", "", "k", false, u"完了・拡張子非表示"_qs),
+    const FilmList films{Film("1", "A", "", "k", true, u"取得中"_s),
+                         Film("2", "B", "", "k", false, u"待機中"_s),
+                         Film("3", "C", "", "k", true, u"要確認"_s),
+                         Film("4", "D", "", "k", false, u"完了・拡張子非表示"_s),
                          Film("5", "E", "", "k", false, "anything")};
     write(encodeFilms(films));
     const auto m = model();
     QStringList statuses;
     for (const Film& f : m->films())
         statuses << f.status;
-    EXPECT_EQ(statuses, (QStringList{u"中断・要確認"_qs, u"中断・要確認"_qs, u"要確認"_qs,
-                                     u"完了・拡張子非表示"_qs, "anything"}));
+    EXPECT_EQ(statuses, (QStringList{u"中断・要確認"_s, u"中断・要確認"_s, u"要確認"_s,
+                                     u"完了・拡張子非表示"_s, "anything"}));
     EXPECT_TRUE(m->films()[0].selected);
     EXPECT_EQ(m->selectedCount(), 2);
     EXPECT_EQ(m->step(), 1); // restored ticks cannot be run before a load
     EXPECT_FALSE(m->loaded());
-    EXPECT_EQ(m->team(), u"未接続"_qs);
+    EXPECT_EQ(m->team(), u"未接続"_s);
     EXPECT_EQ(saved(), encodeFilms(films));
 
     m->persist();
@@ -110,7 +112,7 @@ TEST_F(QueueState, AnUnreadableListIsKeptAsideAndTheModelStartsEmpty) {
         EXPECT_TRUE(m->films().isEmpty());
         EXPECT_EQ(
             m->message(),
-            u"保存されていた一覧を読み取れないため、空の一覧で始めます。元のファイルは次の名前で残しました："_qs +
+            u"保存されていた一覧を読み取れないため、空の一覧で始めます。元のファイルは次の名前で残しました："_s +
                 kept);
         EXPECT_FALSE(QFileInfo::exists(list));
         EXPECT_TRUE(QFileInfo::exists(kept));
@@ -149,8 +151,8 @@ TEST_F(QueueState, AListWeMayNotReadIsLeftInPlaceAndNothingIsSavedOverIt) {
     }
     EXPECT_TRUE(m->films().isEmpty());
     const QString refusal =
-        u"保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し直してください："_qs +
-        path + u"：Permission denied"_qs;
+        u"保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し直してください："_s +
+        path + u"：Permission denied"_s;
     EXPECT_EQ(m->saveError(), refusal);
     m->persist();
     m->status("1", "x");
@@ -171,9 +173,9 @@ TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
         QString line;
     } cases[] = {
         {"the folder cannot be made", [&] { writeFile(folder, "a file"); },
-         folder + u"：Not a directory"_qs},
+         folder + u"：Not a directory"_s},
         {"the file cannot be replaced", [&] { QDir().mkpath(list + "/inside"); },
-         list + u"：Is a directory"_qs},
+         list + u"：Is a directory"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +189,7 @@ TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
         m->persist();
         m->persist();
         m->waitUntilSaved();
-        EXPECT_EQ(m->saveError(), u"一覧を保存できませんでした："_qs + c.line);
+        EXPECT_EQ(m->saveError(), u"一覧を保存できませんでした："_s + c.line);
         EXPECT_EQ(line.count(), 1);
         EXPECT_EQ(m->message(), message);
 
@@ -223,9 +225,9 @@ TEST_F(QueueState, BeforeALoadTicksAndStartsAreIgnored) {
 TEST_F(QueueState, StatusWritesTheFirstItemOfAnIdAndAlwaysSaves) {
     write(encodeFilms({Film("1", "A", "", "k"), Film("1", "B", "", "k")}));
     const auto m = model();
-    m->status("1", u"要確認"_qs);
-    EXPECT_EQ(m->films()[0].status, u"要確認"_qs);
-    EXPECT_EQ(m->films()[1].status, u"未選択"_qs);
+    m->status("1", u"要確認"_s);
+    EXPECT_EQ(m->films()[0].status, u"要確認"_s);
+    EXPECT_EQ(m->films()[1].status, u"未選択"_s);
     QFile::remove(path);
     m->status("missing", "x");
     m->waitUntilSaved();

@@ -10,6 +10,8 @@
 // What a randomized run draws before it starts: its library, then the items it ticks.
 namespace campaign {
 
+using namespace Qt::StringLiterals;
+
 // One item of a randomly drawn Team Library, as the simulated application lists it.
 struct DrawnItem {
     QString title, date, kind, extension;
@@ -19,8 +21,8 @@ struct DrawnItem {
 // One to six items whose titles mix scripts, repeat and sometimes share a name outright.
 inline std::vector<DrawnItem> drawLibrary(SeededChoices& choose) {
     const QStringList titles{
-        "Match A", u"第3節 試合"_qs, "Training (12 clips)", u"ハイライト（3 クリップ）"_qs,
-        "Derby",   u"caf\u00E9"_qs,  "Set pieces",          u"練習 2024"_qs};
+        "Match A", u"第3節 試合"_s, "Training (12 clips)", u"ハイライト（3 クリップ）"_s,
+        "Derby",   u"caf\u00E9"_s,  "Set pieces",          u"練習 2024"_s};
     std::vector<DrawnItem> items;
     const int count = choose.between(1, 6);
     for (int i = 0; i < count; ++i) {
@@ -28,8 +30,8 @@ inline std::vector<DrawnItem> drawLibrary(SeededChoices& choose) {
         item.title = titles[choose.between(0, int(titles.size()) - 1)] +
                      (choose.chance(0.8) ? QString(" %1").arg(i) : QString());
         item.date = "2024/0" + QString::number(choose.between(1, 9)) + "/01";
-        item.kind = choose.pick({u"映像"_qs, u"プレイリスト"_qs});
-        item.extension = choose.pick({u"mov"_qs, u"mp4"_qs});
+        item.kind = choose.pick({u"映像"_s, u"プレイリスト"_s});
+        item.extension = choose.pick({u"mov"_s, u"mp4"_s});
         item.seconds = choose.between(1, 30);
         items.push_back(item);
     }

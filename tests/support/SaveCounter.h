@@ -5,15 +5,31 @@
 #include <QFileInfo>
 #include <QString>
 #include <cstring>
-#include <sys/inotify.h>
 #include <unistd.h>
+#if !defined(__APPLE__)
+#include <sys/inotify.h>
+#endif
 
 // Counts the times a file was replaced by renaming a new copy over it (each atomic save
 // does that once), from construction to each call of count(). The renames are counted by their
 // sources, the save's uniquely named temporaries, because the kernel merges repeated identical
 // events on the target's name.
+#if defined(__APPLE__)
+// macOS tells a watcher only that a folder changed, merging repeated changes, never which names
+// were renamed: saves cannot be counted exactly there, and the tests that count them skip.
 class SaveCounter {
 public:
+    static constexpr bool available = false;
+    static constexpr const char* unavailable =
+        "saves are counted by their renames, which only Linux's inotify reports one by one";
+    explicit SaveCounter(const QString&) {}
+    int count() { return -1; }
+};
+#else
+class SaveCounter {
+public:
+    static constexpr bool available = true;
+    static constexpr const char* unavailable = "";
     explicit SaveCounter(const QString& path)
         : prefix_("." + QFile::encodeName(QFileInfo(path).fileName()) + ".tmp-")
         , fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
@@ -42,3 +58,4 @@ private:
     int fd_;
     int count_ = 0;
 };
+#endif

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace pelorin::test {
 namespace {
 
@@ -28,8 +30,8 @@ TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
     EXPECT_EQ(built.publicKey.trimmed(), key);
 
     const QString error =
-        feed.isEmpty()  ? u"更新の初期化に失敗しました：更新情報のアドレスが設定されていません。"_qs
-        : key.isEmpty() ? u"更新の初期化に失敗しました：更新の公開鍵が設定されていません。"_qs
+        feed.isEmpty() ? u"更新の初期化に失敗しました：更新情報のアドレスが設定されていません。"_s
+        : key.isEmpty() ? u"更新の初期化に失敗しました：更新の公開鍵が設定されていません。"_s
                         : QString();
     EXPECT_EQ(updater.configurationError(), error);
     EXPECT_EQ(updater.canCheck(), error.isEmpty());

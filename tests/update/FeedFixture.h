@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <sodium.h>
 
 namespace pelorin::test {
@@ -31,7 +32,7 @@ struct KeyPair {
             QDateTime::fromSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::seconds>(expires.time_since_epoch())
                     .count(),
-                Qt::UTC)
+                QTimeZone::utc())
                 .toString(Qt::ISODate)
                 .toLatin1();
         return line + "\n" + signAs(update::Subject::Feed, {line, "\n", xml}).toLatin1() + "\n";

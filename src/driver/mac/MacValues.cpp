@@ -79,9 +79,9 @@ Reading readingOf(const void* owner, CFTypeRef value) {
 
 Reading slotReadingOf(const void* owner, CFTypeRef slot) {
     if (slot && CFGetTypeID(slot) == AXValueGetTypeID() &&
-        AXValueGetType(static_cast<AXValueRef>(slot)) == kAXValueAXErrorType) {
+        AXValueGetType(static_cast<AXValueRef>(slot)) == kAXValueTypeAXError) {
         AXError code = kAXErrorFailure;
-        AXValueGetValue(static_cast<AXValueRef>(slot), kAXValueAXErrorType, &code);
+        AXValueGetValue(static_cast<AXValueRef>(slot), kAXValueTypeAXError, &code);
         return {code == kAXErrorSuccess ? errorFailure : ErrorCode(code), {}};
     }
     return readingOf(owner, slot);

@@ -27,31 +27,18 @@ Table& table() {
     return t;
 }
 
-// The assertion type constant. The real one is a constant string; the stand-in only ever
-// compares it by identity, so an object of its own type does.
-class AssertionType final : public standin::Object {
-public:
-    AssertionType()
-        : Object(standin::registerType("IOPMAssertionType")) {}
-    std::string describe() const override { return "kIOPMAssertionTypePreventUserIdleSystemSleep"; }
-};
-
 } // namespace
 
 extern "C" {
 
-// A constant of the framework: made once, its own reference never released.
-const CFStringRef kIOPMAssertionTypePreventUserIdleSystemSleep =
-    static_cast<CFStringRef>(standin::adoptConstant(new AssertionType));
-
 IOReturn IOPMAssertionCreateWithName(CFStringRef AssertionType, IOPMAssertionLevel AssertionLevel,
                                      CFStringRef AssertionName, IOPMAssertionID* AssertionID) {
     const char* call = "IOPMAssertionCreateWithName";
-    standin::object(AssertionType, call);
+    standin::as<standin::Object>(AssertionType, call, CFStringGetTypeID());
     standin::as<standin::Object>(AssertionName, call, CFStringGetTypeID());
     if (!AssertionID)
         standin::fail(call, "no place for the assertion's identifier");
-    if (AssertionType != kIOPMAssertionTypePreventUserIdleSystemSleep ||
+    if (!CFEqual(AssertionType, kIOPMAssertionTypePreventUserIdleSystemSleep) ||
         (AssertionLevel != kIOPMAssertionLevelOn && AssertionLevel != kIOPMAssertionLevelOff))
         return kIOReturnBadArgument;
     Table& t = table();
@@ -89,10 +76,7 @@ std::vector<Assertion> activeAssertions() {
     const std::lock_guard lock(t.mutex);
     std::vector<Assertion> active;
     for (const auto& [id, held] : t.held)
-        active.push_back({held.type == kIOPMAssertionTypePreventUserIdleSystemSleep
-                              ? QStringLiteral("PreventUserIdleSystemSleep")
-                              : QStringLiteral("?"),
-                          textOf(held.name)});
+        active.push_back({textOf(held.type), textOf(held.name)});
     return active;
 }
 

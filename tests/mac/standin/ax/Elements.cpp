@@ -165,7 +165,7 @@ AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRe
         if (code == kAXErrorNoValue)
             made = CFRetain(kCFNull);
         else if (code != kAXErrorSuccess)
-            made = AXValueCreate(kAXValueAXErrorType, &code);
+            made = AXValueCreate(kAXValueTypeAXError, &code);
         entries.push_back(made);
     }
     *values = CFArrayCreate(kCFAllocatorDefault, entries.data(), CFIndex(entries.size()),

@@ -27,20 +27,20 @@ CFTypeID AXValueGetTypeID(void) {
 }
 
 AXValueRef AXValueCreate(AXValueType theType, const void* valuePtr) {
-    if (theType != kAXValueAXErrorType || !valuePtr)
-        standin::fail("AXValueCreate", "only kAXValueAXErrorType is modelled");
+    if (theType != kAXValueTypeAXError || !valuePtr)
+        standin::fail("AXValueCreate", "only kAXValueTypeAXError is modelled");
     return static_cast<AXValueRef>(
         standin::create<AXValue>(*static_cast<const AXError*>(valuePtr)));
 }
 
 AXValueType AXValueGetType(AXValueRef value) {
     standin::as<AXValue>(value, "AXValueGetType", AXValueGetTypeID());
-    return kAXValueAXErrorType;
+    return kAXValueTypeAXError;
 }
 
 Boolean AXValueGetValue(AXValueRef value, AXValueType theType, void* valuePtr) {
     const auto& v = standin::as<AXValue>(value, "AXValueGetValue", AXValueGetTypeID());
-    if (theType != kAXValueAXErrorType || !valuePtr)
+    if (theType != kAXValueTypeAXError || !valuePtr)
         return false;
     *static_cast<AXError*>(valuePtr) = v.error;
     return true;

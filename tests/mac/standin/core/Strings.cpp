@@ -4,6 +4,9 @@
 #include <CoreFoundation/CFString.h>
 #include <QString>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -70,6 +73,17 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
         standin::fail("CFStringGetCharacters", "range outside the string");
     text.copy(reinterpret_cast<char16_t*>(buffer), std::size_t(range.length),
               std::size_t(range.location));
+}
+
+CFStringRef __CFStringMakeConstantString(const char* cStr) {
+    static std::mutex mutex;
+    static std::map<std::string, CFStringRef> made;
+    const std::lock_guard lock(mutex);
+    CFStringRef& constant = made[cStr];
+    if (!constant)
+        constant = static_cast<CFStringRef>(
+            standin::adoptConstant(new String(QString::fromUtf8(cStr).toStdU16String())));
+    return constant;
 }
 
 } // extern "C"

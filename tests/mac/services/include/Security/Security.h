@@ -14,7 +14,7 @@ typedef const struct StandinSecStaticCode* SecStaticCodeRef;
 typedef const struct StandinSecRequirement* SecRequirementRef;
 typedef uint32_t SecCSFlags;
 
-enum {
+enum : SecCSFlags {
     kSecCSDefaultFlags = 0,
     kSecCSCheckAllArchitectures = 1u << 0,
     kSecCSCheckNestedCode = 1u << 3,
@@ -22,7 +22,7 @@ enum {
 };
 
 // Result codes (Code Signing Services Result Codes).
-enum {
+enum : OSStatus {
     errSecSuccess = 0,
     errSecCSInvalidFlags = -67070,
     errSecCSStaticCodeNotFound = -67068,

@@ -11,8 +11,7 @@
 extern "C" {
 #endif
 
-typedef int32_t AXError;
-enum {
+enum AXError : SInt32 {
     kAXErrorSuccess = 0,
     kAXErrorFailure = -25200,
     kAXErrorIllegalArgument = -25201,
@@ -34,11 +33,20 @@ enum {
 typedef const struct StandinAXUIElement* AXUIElementRef;
 typedef const struct StandinAXValue* AXValueRef;
 
-typedef uint32_t AXValueType;
-enum { kAXValueAXErrorType = 5, kAXValueIllegalType = 0 };
+enum AXValueType : UInt32 {
+    kAXValueTypeCGPoint = 1,
+    kAXValueTypeCGSize = 2,
+    kAXValueTypeCGRect = 3,
+    kAXValueTypeCFRange = 4,
+    kAXValueTypeAXError = 5,
+    kAXValueTypeIllegal = 0
+};
+// The legacy names are plain integers: AXValueGetValue and AXValueCreate do not take them.
+static const UInt32 kAXValueAXErrorType = kAXValueTypeAXError;
+static const UInt32 kAXValueIllegalType = kAXValueTypeIllegal;
 
-typedef uint32_t AXCopyMultipleAttributeOptions;
-enum { kAXCopyMultipleAttributeOptionStopOnError = 0x1 };
+typedef UInt32 AXCopyMultipleAttributeOptions;
+enum : AXCopyMultipleAttributeOptions { kAXCopyMultipleAttributeOptionStopOnError = 0x1 };
 
 // Trust. The prompt option's value is a CFBoolean; the prompt, if any, shows asynchronously and
 // the result is the state at the time of the call.
@@ -55,7 +63,7 @@ AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSe
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                       CFTypeRef* value);
 // One value per attribute, in order; with options 0 a failing attribute's slot holds an AXValue
-// of kAXValueAXErrorType (or kCFNull).
+// of kAXValueTypeAXError (or kCFNull).
 AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRef attributes,
                                                AXCopyMultipleAttributeOptions options,
                                                CFArrayRef* values);

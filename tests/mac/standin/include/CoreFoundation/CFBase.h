@@ -3,6 +3,11 @@
 // The tests' stand-in of Core Foundation: declarations of the subset this program calls, written
 // from Apple's reference documentation (names, signatures and documented semantics only). On
 // macOS the real framework is used and none of this is built.
+//
+// C++ only. Types are shaped as the real headers shape them for C++, so that what the real
+// compiler refuses is refused here too: an enum type (CF_ENUM) is a distinct enum with the same
+// fixed underlying type; an option type (CF_OPTIONS) is the integer type with an anonymous enum
+// of its flags, so flags combine with `|`; legacy constants are plain integers.
 
 #include <stdint.h>
 
@@ -12,6 +17,9 @@ extern "C" {
 
 typedef unsigned char Boolean;
 typedef uint16_t UniChar;
+// MacTypes, which the real CFBase brings in.
+typedef uint32_t UInt32;
+typedef int32_t SInt32;
 typedef signed long CFIndex;
 typedef unsigned long CFTypeID;
 typedef unsigned long CFHashCode;

@@ -13,8 +13,7 @@ CFTypeID CFBooleanGetTypeID(void);
 Boolean CFBooleanGetValue(CFBooleanRef boolean);
 
 typedef const struct StandinCFNumber* CFNumberRef;
-typedef CFIndex CFNumberType;
-enum {
+enum CFNumberType : CFIndex {
     kCFNumberSInt8Type = 1,
     kCFNumberSInt16Type = 2,
     kCFNumberSInt32Type = 3,

@@ -6,8 +6,8 @@
 extern "C" {
 #endif
 
-typedef uint32_t CFStringEncoding;
-enum { kCFStringEncodingUTF8 = 0x08000100 };
+typedef UInt32 CFStringEncoding;
+enum CFStringBuiltInEncodings : CFStringEncoding { kCFStringEncodingUTF8 = 0x08000100 };
 
 CFTypeID CFStringGetTypeID(void);
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars,
@@ -17,6 +17,12 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
 // Length in UTF-16 code units.
 CFIndex CFStringGetLength(CFStringRef theString);
 void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
+
+// A constant string, as the real macro gives it: an expression, not an object whose address can
+// be taken. The same text gives the same object, which lives as long as the program and is never
+// released.
+CFStringRef __CFStringMakeConstantString(const char* cStr);
+#define CFSTR(cStr) __CFStringMakeConstantString("" cStr "")
 
 #ifdef __cplusplus
 }

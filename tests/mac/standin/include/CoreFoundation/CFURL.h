@@ -8,8 +8,11 @@ extern "C" {
 #endif
 
 typedef const struct StandinCFURL* CFURLRef;
-typedef CFIndex CFURLPathStyle;
-enum { kCFURLPOSIXPathStyle = 0 };
+enum CFURLPathStyle : CFIndex {
+    kCFURLPOSIXPathStyle = 0,
+    kCFURLHFSPathStyle = 1,
+    kCFURLWindowsPathStyle = 2
+};
 
 CFTypeID CFURLGetTypeID(void);
 // NULL when the string is not a valid URL.

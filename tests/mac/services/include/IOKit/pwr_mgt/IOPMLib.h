@@ -19,8 +19,9 @@ enum { kIOPMAssertionLevelOff = 0, kIOPMAssertionLevelOn = 255 };
 #define kIOReturnBadArgument ((IOReturn)0xe00002c2)
 #define kIOReturnNotFound ((IOReturn)0xe00002f0)
 
-// Prevents the system from sleeping because the user is idle; the display may still sleep.
-extern const CFStringRef kIOPMAssertionTypePreventUserIdleSystemSleep;
+// Prevents the system from sleeping because the user is idle; the display may still sleep. A
+// constant string made by CFSTR, as in the real header: nothing may take its address.
+#define kIOPMAssertionTypePreventUserIdleSystemSleep CFSTR("PreventUserIdleSystemSleep")
 
 // Creates an assertion of `AssertionType` at `AssertionLevel`; `AssertionName` is shown to the
 // user (the assertion keeps its own reference). The assertion lasts until it is released.
