@@ -1,5 +1,7 @@
 #include "DriverThread.h"
 
+#include "ax/Platform.h"
+
 #include <pthread.h>
 
 namespace pelorin {
@@ -17,8 +19,9 @@ void nameThisThread() {
 
 } // namespace
 
-DriverThread::DriverThread()
-    : thread_([this] {
+DriverThread::DriverThread(ax::Platform* platform)
+    : platform_(platform)
+    , thread_([this] {
         nameThisThread();
         serve();
     }) {}
@@ -48,14 +51,35 @@ int DriverThread::dropQueued() {
     return int(dropped.size());
 }
 
+int DriverThread::cancel() {
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        dropped.swap(queue_);
+        cancelCurrent();
+    }
+    return int(dropped.size());
+}
+
 void DriverThread::stop() {
     std::deque<std::function<void()>> dropped;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         dropped.swap(queue_);
+        cancelCurrent();
     }
     wake_.notify_one();
+}
+
+// Only while a call is under way: the flag would otherwise fail calls made on the port from
+// elsewhere. serve() clears it under the same mutex once that call returns, so a call taken
+// after a cancel never sees it.
+void DriverThread::cancelCurrent() {
+    if (running_ && platform_ && !cancelled_) {
+        platform_->setCancelled(true);
+        cancelled_ = true;
+    }
 }
 
 void DriverThread::serve() {
@@ -68,8 +92,16 @@ void DriverThread::serve() {
                 return; // stopping, nothing left
             work = std::move(queue_.front());
             queue_.pop_front();
+            running_ = true;
         }
         work();
+        work = nullptr; // its captures let go before the next call begins
+        const std::lock_guard lock(mutex_);
+        running_ = false;
+        if (cancelled_) {
+            platform_->setCancelled(false);
+            cancelled_ = false;
+        }
     }
 }
 

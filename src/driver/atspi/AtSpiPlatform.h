@@ -38,6 +38,8 @@ public:
                                 const Value& value) override;
     ErrorCode performAction(const Element& element, const QString& action) override;
     void openAccessibilitySettings() override;
+    void setCancelled(bool cancelled) override { bus_.setCancelled(cancelled); }
+    bool cancelled() const override { return bus_.cancelled(); }
 
     // The application's name in the registry for a bundle identifier (the identifier itself:
     // desktop applications are named in the same reverse-domain form).
