@@ -110,8 +110,8 @@ void BM_AtSpiSlowLoadStopped(benchmark::State& state) {
     pelorin::SystemClock clock;
     QTemporaryDir data;
     for (auto _ : state) {
-        auto model =
-            std::make_unique<pelorin::QueueModel>(pelorin::SCUI(platform, flag), clock, data.path());
+        auto model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(platform, flag), clock,
+                                                           data.path());
         slow.asked = 0;
         model->load();
         if (!pelorin::waitUntil(
