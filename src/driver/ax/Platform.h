@@ -11,7 +11,7 @@ namespace ax {
 // One port call, every round and batch of it together, ends within this many messaging
 // time-outs; what it has not asked or heard by then fails with errorCannotComplete, as a single
 // request that timed out does.
-inline constexpr int callBudgetInTimeOuts = 5;
+inline constexpr int callBudgetInTimeOuts = 10;
 
 // The only door to the accessibility interface: exactly the operations the driver needs.
 // Implementations must be callable from any thread.
