@@ -53,6 +53,8 @@ public:
         return ++requests, inner_.performAction(e, a);
     }
     void openAccessibilitySettings() override {}
+    void setCancelled(bool cancelled) override { inner_.setCancelled(cancelled); }
+    bool cancelled() const override { return inner_.cancelled(); }
 
 private:
     ax::Platform& inner_;

@@ -90,10 +90,12 @@ int main(int argc, char** argv) {
     pelorin::prepareStyle();
     pelorin::installQtTranslations();
 
-    // One program per data folder: a second start raises the first one's window and leaves.
+    // One program per data folder: a second start raises the first one's window and leaves;
+    // one started after an update waits for the program it replaces to quit.
     using Claim = pelorin::desktop::SingleInstance::Claim;
     pelorin::desktop::SingleInstance instance(pelorin::QueueModel::defaultFolder());
-    switch (instance.claim()) {
+    const auto previous = pelorin::afterUpdate(QApplication::arguments());
+    switch (previous ? instance.claimAfter(*previous) : instance.claim()) {
     case Claim::mine:
         break;
     case Claim::another:

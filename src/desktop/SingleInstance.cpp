@@ -15,6 +15,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <filesystem>
+#include <signal.h>
 
 namespace pelorin::desktop {
 
@@ -70,6 +71,18 @@ SingleInstance::Claim SingleInstance::claim() {
         qCWarning(lcDesktop).noquote()
             << "A later start cannot reach this one:" << server_->errorString();
     return Claim::mine;
+}
+
+SingleInstance::Claim SingleInstance::claimAfter(qint64 previous, int patienceMs) {
+    const auto alive = [previous] { return ::kill(pid_t(previous), 0) == 0 || errno == EPERM; };
+    const QDeadlineTimer deadline(patienceMs);
+    for (;;) {
+        const bool waiting = alive(); // before the claim: it may quit just after it
+        const Claim claimed = claim();
+        if (claimed != Claim::another || !waiting || deadline.hasExpired())
+            return claimed;
+        QThread::msleep(100);
+    }
 }
 
 bool SingleInstance::raiseRunning() {

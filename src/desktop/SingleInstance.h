@@ -13,7 +13,8 @@ namespace pelorin::desktop {
 // One running program per data folder: two would both rewrite queue.json and drive the same
 // application. The first start holds a lock in the data folder for the life of the process (a
 // lock whose holder is gone is taken over) and listens on a local socket; a later start asks
-// it to raise its window and leaves.
+// it to raise its window and leaves, except a start that follows an update, which waits for the
+// program it replaces to quit.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,10 @@ public:
         failed,  // the lock cannot be taken at all (see failure())
     };
     Claim claim();
+    // The claim of a start that follows an update: while the process `previous` (the one that
+    // installed it, still joining its threads and saving) lives, the lock is tried again, for
+    // up to `patienceMs`; only then is a holder another instance.
+    Claim claimAfter(qint64 previous, int patienceMs = 60000);
     // Why the lock could not be taken, after Claim::failed: the folder and the system's words.
     QString failure() const { return failure_; }
     // Asks the running instance to raise its window; false when it did not answer.

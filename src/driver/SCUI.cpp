@@ -69,13 +69,30 @@ std::vector<ax::Reading> SCUI::readings(const ax::Element& element,
     return result;
 }
 
+// A port call ends within a budget of a few time-outs however many elements it reads, so a
+// large library is read in calls of at most this many elements: a slow but answering
+// application (each request of a synchronous backend in turn) never comes near the budget.
+constexpr std::size_t elementsPerCall = 256;
+
 std::vector<std::vector<ax::Reading>> SCUI::readingsOfEach(const Elements& elements,
                                                            const QStringList& names) const {
-    std::vector<std::vector<ax::Reading>> result =
-        platform_->copyMultipleAttributeValuesOfEach(elements, names);
-    result.resize(elements.size());
-    for (std::vector<ax::Reading>& readings : result)
-        normalise(readings, names.size());
+    if (elements.size() <= elementsPerCall) {
+        std::vector<std::vector<ax::Reading>> result =
+            platform_->copyMultipleAttributeValuesOfEach(elements, names);
+        result.resize(elements.size());
+        for (std::vector<ax::Reading>& readings : result)
+            normalise(readings, names.size());
+        return result;
+    }
+    std::vector<std::vector<ax::Reading>> result;
+    result.reserve(elements.size());
+    for (std::size_t begin = 0; begin < elements.size(); begin += elementsPerCall) {
+        const auto from = elements.begin() + std::ptrdiff_t(begin);
+        const auto to =
+            elements.begin() + std::ptrdiff_t(std::min(elements.size(), begin + elementsPerCall));
+        for (std::vector<ax::Reading>& readings : readingsOfEach(Elements(from, to), names))
+            result.push_back(std::move(readings));
+    }
     return result;
 }
 

@@ -6,6 +6,10 @@
 
 namespace pelorin {
 
+namespace {
+const QString afterUpdatePrefix = QStringLiteral("--after-update=");
+}
+
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const QString& name,
                                      const QString& usage, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
@@ -18,6 +22,29 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const QS
             return 0;
         }
     }
+    return std::nullopt;
+}
+
+QString afterUpdateArgument(qint64 pid) {
+    return afterUpdatePrefix + QString::number(pid);
+}
+
+QStringList withoutAfterUpdate(const QStringList& arguments) {
+    QStringList kept;
+    for (const QString& argument : arguments)
+        if (!argument.startsWith(afterUpdatePrefix))
+            kept.append(argument);
+    return kept;
+}
+
+std::optional<qint64> afterUpdate(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        if (argument.startsWith(afterUpdatePrefix)) {
+            bool ok = false;
+            const qint64 pid = argument.mid(afterUpdatePrefix.size()).toLongLong(&ok);
+            if (ok && pid > 0)
+                return pid;
+        }
     return std::nullopt;
 }
 

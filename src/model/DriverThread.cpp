@@ -1,6 +1,7 @@
 #include "DriverThread.h"
 
 #include "AutoreleasePool.h"
+#include "ax/Platform.h"
 
 #include <pthread.h>
 
@@ -19,8 +20,9 @@ void nameThisThread() {
 
 } // namespace
 
-DriverThread::DriverThread()
-    : thread_([this] {
+DriverThread::DriverThread(ax::Platform* platform)
+    : platform_(platform)
+    , thread_([this] {
         nameThisThread();
         serve();
     }) {}
@@ -50,14 +52,35 @@ int DriverThread::dropQueued() {
     return int(dropped.size());
 }
 
+int DriverThread::cancel() {
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        dropped.swap(queue_);
+        cancelCurrent();
+    }
+    return int(dropped.size());
+}
+
 void DriverThread::stop() {
     std::deque<std::function<void()>> dropped;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         dropped.swap(queue_);
+        cancelCurrent();
     }
     wake_.notify_one();
+}
+
+// Only while a call is under way: the flag would otherwise fail calls made on the port from
+// elsewhere. serve() clears it under the same mutex once that call returns, so a call taken
+// after a cancel never sees it.
+void DriverThread::cancelCurrent() {
+    if (running_ && platform_ && !cancelled_) {
+        platform_->setCancelled(true);
+        cancelled_ = true;
+    }
 }
 
 void DriverThread::serve() {
@@ -70,8 +93,16 @@ void DriverThread::serve() {
                 return; // stopping, nothing left
             work = std::move(queue_.front());
             queue_.pop_front();
+            running_ = true;
         }
         runDrained(work);
+        work = nullptr; // its captures let go before the next call begins
+        const std::lock_guard lock(mutex_);
+        running_ = false;
+        if (cancelled_) {
+            platform_->setCancelled(false);
+            cancelled_ = false;
+        }
     }
 }
 

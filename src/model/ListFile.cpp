@@ -18,26 +18,42 @@ QString located(const QString& path, const QString& error) {
     return path + QStringLiteral("：") + error;
 }
 
+// Only what is at the path says something lasting about the list: any other failure (no
+// descriptor or memory left, a read error of the disk) leaves the file where it is.
 ListRead failedRead(int error) {
     ListRead result;
     if (error == ENOENT)
         return result;
-    result.outcome = error == EACCES || error == EPERM ? ListRead::Outcome::refused
-                                                       : ListRead::Outcome::unreadable;
+    if (error == EACCES || error == EPERM)
+        result.outcome = ListRead::Outcome::refused;
+    else if (error == EISDIR)
+        result.outcome = ListRead::Outcome::unreadable;
+    else
+        result.outcome = ListRead::Outcome::failed;
     result.error = qt_error_string(error);
     return result;
 }
 
 } // namespace
 
-ListRead readList(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+ReadCalls systemReadCalls() {
+    return {
+        [](const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); },
+        [](int fd, char* buffer, unsigned long size) { return long(::read(fd, buffer, size)); }};
+}
+
+ListRead readList(const QString& path, const ReadCalls& calls) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do
+        fd = calls.open(name.constData());
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return failedRead(errno);
     ListRead result{ListRead::Outcome::read, {}, {}};
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const long n = calls.read(fd, buffer, sizeof buffer);
         if (n == 0)
             break;
         if (n < 0 && errno == EINTR)

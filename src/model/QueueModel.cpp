@@ -27,7 +27,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
                                            [this](const ListWriter::Outcome& outcome) {
                                                inbox_.post([this, outcome] { saveEnded(outcome); });
                                            }))
-    , driverThread_(std::make_unique<DriverThread>()) {
+    , driverThread_(std::make_unique<DriverThread>(&driver_.platform())) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
     restore();
@@ -36,7 +36,8 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
 
 QueueModel::~QueueModel() {
     // Joined first, while the model can still take (and drop) what the call under way returns;
-    // the calls queued behind it never run.
+    // that call is cancelled (it ends within one messaging time-out) and the calls queued
+    // behind it never run.
     driverThread_.reset();
     // Last, so that nothing hands over a list behind it; its outcome is dropped with the model.
     writer_.reset();
@@ -53,7 +54,10 @@ void QueueModel::restore() {
     case ListRead::Outcome::absent:
         return;
     case ListRead::Outcome::refused:
-        saveRefusal_ = texts::listRefused + historyPath_ + QStringLiteral("：") + read.error;
+    case ListRead::Outcome::failed: // the file is left as it is, and nothing saved over it
+        saveRefusal_ = (read.outcome == ListRead::Outcome::refused ? texts::listRefused
+                                                                   : texts::listReadFailed) +
+                       historyPath_ + QStringLiteral("：") + read.error;
         setSaveError(*saveRefusal_);
         return;
     case ListRead::Outcome::unreadable:

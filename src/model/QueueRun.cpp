@@ -145,13 +145,13 @@ void QueueModel::halt(const QString& reason) {
     halt(reason, RunEnd::stoppedByFault);
 }
 
-// Takes effect at once, also while a driver call is under way: that call cannot be
-// cancelled, but its result is dropped when it comes back, and the calls queued behind it
-// never run.
+// Takes effect at once, also while a driver call is under way: that call is cancelled (it
+// ends after the request in flight) and its result is dropped when it comes back, and the
+// calls queued behind it never run.
 void QueueModel::halt(const QString& reason, RunEnd end) {
     const Batch batch(*this);
     ++generation_;
-    pendingCalls_ -= driverThread_->dropQueued();
+    pendingCalls_ -= driverThread_->cancel();
     run_.apply(RunState::Event::callEnds); // the run's call out, if any, is dropped
     endStarting();
     if (loading()) // its result will be dropped

@@ -27,6 +27,9 @@ inline const QString listUndecodable = QStringLiteral("一覧の形式が正し�
 inline const QString listRefused = QStringLiteral(
     "保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し"
     "直してください：");
+inline const QString listReadFailed = QStringLiteral(
+    "保存されていた一覧を読み込めなかったため、上書きしないよう一覧を保存しません。起動し直して"
+    "ください：");
 inline const QString listNotMovable = QStringLiteral(
     "保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません：");
 

@@ -1,5 +1,6 @@
 #include "FeedSettings.h"
 
+#include "CommandLine.h"
 #include "UpdateBuildSettings.h"
 
 #include <QCoreApplication>
@@ -15,16 +16,19 @@ namespace pelorin::update {
 
 namespace {
 
+// The new program is told that this one is still quitting (joining its threads, saving): it
+// waits for the single-instance lock instead of raising this window.
 bool relaunchProgram(const QString& program) {
+    const QStringList arguments = withoutAfterUpdate(QCoreApplication::arguments().mid(1))
+                                  << afterUpdateArgument(QCoreApplication::applicationPid());
 #if defined(__APPLE__)
     // A bundle is started as an application (by Launch Services), a second instance of it
     // while this one quits.
     const bool started = QProcess::startDetached(
         QStringLiteral("/usr/bin/open"),
-        QStringList{QStringLiteral("-n"), program, QStringLiteral("--args")} +
-            QCoreApplication::arguments().mid(1));
+        QStringList{QStringLiteral("-n"), program, QStringLiteral("--args")} + arguments);
 #else
-    const bool started = QProcess::startDetached(program, QCoreApplication::arguments().mid(1));
+    const bool started = QProcess::startDetached(program, arguments);
 #endif
     if (!started)
         return false;

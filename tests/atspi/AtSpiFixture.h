@@ -68,6 +68,8 @@ public:
         return timed([&] { return inner_.performAction(e, a); });
     }
     void openAccessibilitySettings() override {}
+    void setCancelled(bool cancelled) override { inner_.setCancelled(cancelled); }
+    bool cancelled() const override { return inner_.cancelled(); }
 
 private:
     template <class F> auto timed(F&& f) -> decltype(f()) {

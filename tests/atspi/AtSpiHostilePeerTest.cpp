@@ -1,14 +1,22 @@
 // The accessibility bus carries another program's answers: a fake application on a private bus
 // answers from a table, hostile answers included, and every port call gives an error code.
+#include "EventWait.h"
+#include "ExtensionHider.h"
 #include "FakeApplication.h"
 #include "PrivateBus.h"
+#include "QueueModelProbe.h"
+#include "SCUI.h"
 #include "atspi/AtSpiElement.h"
 #include "atspi/AtSpiPlatform.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -391,4 +399,128 @@ TEST_F(AtSpiHostilePeer, NamesAreAskedAgainAfterTheBusReconnects) {
     ASSERT_EQ(secondName, firstName) << "the test needs the same unique name on both buses";
     EXPECT_TRUE(eventually([&] { return !platform->runningApplications(appName).empty(); }));
     platform.reset();
+}
+
+namespace {
+
+// `count` push buttons under `parent`, each answering its role `lateMs` late (one request after
+// another is answered at once: the application answers them together).
+QStringList slowButtons(FakeApplication& fake, const QString& parent, int count, int lateMs,
+                        std::atomic<int>* asked = nullptr) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = parent + QStringLiteral("/slow") + QString::number(i);
+        fake.setObject(path, {rolePushButton, QStringLiteral("B"), {}, {}, stateVisible, {}});
+        fake.answer(
+            path, "GetRole",
+            [asked](const QDBusMessage& c) {
+                if (asked)
+                    ++*asked;
+                return c.createReply(uint(rolePushButton));
+            },
+            lateMs);
+        paths.append(path);
+    }
+    return paths;
+}
+
+double secondsSince(const QElapsedTimer& timer) {
+    return double(timer.elapsed()) / 1000;
+}
+
+} // namespace
+
+// An application that answers every request in time but slowly: the batch ends by its budget,
+// however many elements it has, and what was not heard by then is a time-out.
+TEST_F(AtSpiHostilePeer, BoundedSlowBatchEndsWithinItsBudget) {
+    constexpr double timeout = 0.5;
+    std::vector<ax::Element> buttons;
+    for (const QString& path : slowButtons(*app, QStringLiteral("/app/window"), 160, 400))
+        buttons.push_back(ax::atspi::elementOf(platform.get(), {peer.baseService(), path}));
+    platform->setMessagingTimeout({}, timeout);
+    QElapsedTimer timer;
+    timer.start();
+    const auto readings = platform->copyMultipleAttributeValuesOfEach(buttons, {"AXRole"});
+    const double seconds = secondsSince(timer);
+    std::size_t answered = 0;
+    for (const auto& reading : readings) {
+        ASSERT_TRUE(reading.front().code == ax::success ||
+                    reading.front().code == ax::errorCannotComplete)
+            << reading.front().code;
+        answered += reading.front().code == ax::success;
+    }
+    std::cout << "160 buttons, 400 ms late, 0.5 s time-out: " << seconds << " s, " << answered
+              << " answered\n";
+    EXPECT_GT(answered, 0u);
+    // Generous: only a batch that runs on past its budget fails (without it: about 39 s).
+    EXPECT_LT(seconds, ax::callBudgetInTimeOuts * timeout + 3);
+}
+
+// A load whose batch of roles is answered slowly: a halt, and quitting, end the call under way
+// after the request in flight, within one time-out, not at the end of the batch.
+class AtSpiHostilePeerLoad : public AtSpiHostilePeer {
+protected:
+    QTemporaryDir data;
+    pelorin::SystemClock clock;
+    pelorin::XattrExtensionFlag flag;
+    std::unique_ptr<pelorin::QueueModel> model;
+    std::atomic<int> asked{0};
+    static constexpr double timeout = 2.0; // what the driver sets
+
+    void SetUp() override {
+        AtSpiHostilePeer::SetUp();
+        if (IsSkipped())
+            return;
+        buildTree(*app, pelorin::SCUI::bundleID);
+        app->answer("/org/a11y/bus", "Get.IsEnabled",
+                    [](const QDBusMessage& c) { return fake::variant(c, true); });
+        // 600 ms: in time, but slow enough that they are asked one at a time.
+        QStringList children = slowButtons(*app, QStringLiteral("/app"), 200, 600, &asked);
+        children.prepend(QStringLiteral("/app/window"));
+        app->setObject(QStringLiteral("/app"),
+                       {roleApplication, pelorin::SCUI::bundleID, {}, children, 0, {}});
+        model = std::make_unique<pelorin::QueueModel>(pelorin::SCUI(*platform, flag), clock,
+                                                      data.path());
+    }
+
+    void TearDown() override {
+        model.reset();
+        AtSpiHostilePeer::TearDown();
+    }
+
+    // A load under way, past its first requests in flight, into those asked one at a time.
+    void loadUnderWay() {
+        model->load();
+        ASSERT_TRUE(pelorin::waitUntil(
+            QStringLiteral("the slow roles to be asked"), [&] { return asked > 64; }, 20000));
+        ASSERT_EQ(pendingDriverCalls(*model), 1);
+    }
+};
+
+TEST_F(AtSpiHostilePeerLoad, BoundedHaltEndsTheCallWithinOneTimeOut) {
+    loadUnderWay();
+    QElapsedTimer timer;
+    timer.start();
+    model->stop();
+    EXPECT_FALSE(model->loading());
+    // Generous: only a call that runs on to the end of its batch fails (about 80 s without).
+    EXPECT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the call under way to end"),
+        [&] { return pendingDriverCalls(*model) == 0; }, int((timeout + 2) * 1000)));
+    std::cout << "halt during a slow load: " << secondsSince(timer) << " s\n";
+    // The port is not left cancelled: the next load asks again.
+    const int before = asked;
+    model->load();
+    EXPECT_TRUE(pelorin::waitUntil(
+        QStringLiteral("the next load to ask"), [&] { return asked > before; }, 20000));
+}
+
+TEST_F(AtSpiHostilePeerLoad, BoundedQuitEndsWithinOneTimeOutAndTheLastSave) {
+    loadUnderWay();
+    QElapsedTimer timer;
+    timer.start();
+    model.reset();
+    const double seconds = secondsSince(timer);
+    std::cout << "quit during a slow load: " << seconds << " s\n";
+    EXPECT_LT(seconds, timeout + 2); // generous, as above
 }

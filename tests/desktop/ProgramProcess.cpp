@@ -2,7 +2,8 @@
 
 #include <QDeadlineTimer>
 
-ProgramProcess::ProgramProcess(const QString& program, const QTemporaryDir& home) {
+ProgramProcess::ProgramProcess(const QString& program, const QTemporaryDir& home,
+                               const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -12,7 +13,7 @@ ProgramProcess::ProgramProcess(const QString& program, const QTemporaryDir& home
     env.insert("QT_LOGGING_RULES", "pelorin.desktop.debug=true");
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, {});
+    process_.start(program, arguments);
 }
 
 ProgramProcess::~ProgramProcess() {

@@ -9,7 +9,8 @@
 // `home`, and its desktop log (the raise, the first frame) on its output.
 class ProgramProcess {
 public:
-    ProgramProcess(const QString& program, const QTemporaryDir& home);
+    ProgramProcess(const QString& program, const QTemporaryDir& home,
+                   const QStringList& arguments = {});
     ~ProgramProcess();
 
     // Waits until the output holds `text`; false when the process ended or the time ran out.

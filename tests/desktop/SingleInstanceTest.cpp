@@ -1,10 +1,12 @@
 #include "SingleInstance.h"
 
 #include "AsOtherUser.h"
+#include "CommandLine.h"
 #include "Printers.h"
 #include "ProgramProcess.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,21 @@ TEST_F(TwoStarts, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {
     ProgramProcess next(program, home);
     EXPECT_TRUE(next.waitFor(firstFrame)) << next.output().toStdString();
     EXPECT_EQ(next.process().state(), QProcess::Running);
+}
+
+// After an update the new program is started while the old one still quits (joining its
+// threads, saving): it waits for the lock, longer than a later start knocks, and comes up once
+// the old one lets go. This test process is the old one, slow to quit.
+TEST_F(TwoStarts, BoundedAfterAnUpdateTheNewProgramWaitsForTheOldToQuit) {
+    auto old = std::make_unique<SingleInstance>(home.filePath("data/Pelorin"));
+    ASSERT_EQ(old->claim(), SingleInstance::Claim::mine);
+    ProgramProcess relaunched(program, home,
+                              {pelorin::afterUpdateArgument(QCoreApplication::applicationPid())});
+    EXPECT_FALSE(relaunched.waitFor(firstFrame, 7000)) << relaunched.output().toStdString();
+    ASSERT_EQ(relaunched.process().state(), QProcess::Running) << relaunched.output().toStdString();
+    old.reset();
+    EXPECT_TRUE(relaunched.waitFor(firstFrame)) << relaunched.output().toStdString();
+    EXPECT_EQ(relaunched.process().state(), QProcess::Running);
 }
 
 // Another instance is told apart from a folder where no lock can be taken at all.

@@ -54,6 +54,9 @@ public:
         return note().performAction(element, action);
     }
     void openAccessibilitySettings() override { note().openAccessibilitySettings(); }
+    // A halt cancels from the main thread: not a request, so not noted.
+    void setCancelled(bool cancelled) override { inner_.setCancelled(cancelled); }
+    bool cancelled() const override { return inner_.cancelled(); }
 
 private:
     ax::Platform& note() {

@@ -260,3 +260,48 @@ TEST_F(MacPlatformTest, MultipleReadsAnswerFailuresInTheirSlots) {
 }
 
 } // namespace
+
+// A batch is one synchronous request per element: between them it stops once past its budget
+// (measured here on the stand-in's clock of waits), or once cancelled; what it did not ask
+// then reads as timed out, and the application is asked nothing more.
+TEST_F(MacPlatformTest, BoundedBatchStopsPastItsBudgetOrWhenCancelled) {
+    std::vector<Element> made;
+    for (int i = 0; i < 20; ++i)
+        made.push_back(tree.child(window, {{"AXTitle", text("row")}}));
+    ax::MacPlatform waiting([] {
+        return std::chrono::steady_clock::time_point() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(standin::waited()));
+    });
+    const Element application = waiting.applicationElement(812);
+    waiting.setMessagingTimeout(application, 2.0);
+    const auto childrenOf = [&](const Element& e) {
+        return std::get<std::vector<Element>>(
+            waiting.copyAttributeValue(e, ax::attr::children).value);
+    };
+    const auto rows = childrenOf(childrenOf(application).at(0));
+    ASSERT_EQ(rows.size(), 20u);
+
+    standin::setHung(true);
+    const auto hung = waiting.copyMultipleAttributeValuesOfEach(rows, {"AXTitle"});
+    EXPECT_DOUBLE_EQ(standin::waited(), ax::callBudgetInTimeOuts * 2.0); // not 20 time-outs
+    for (const auto& readings : hung)
+        EXPECT_EQ(readings.front().code, ax::errorCannotComplete);
+    standin::setHung(false);
+
+    int read = 0;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        tree.onRead(made[i], "AXTitle", [&, i] {
+            ++read;
+            if (i == 2 && read == 3)
+                waiting.setCancelled(true); // a halt while the third row is being read
+            return Reading{ax::success, text("row")};
+        });
+    const auto cancelled = waiting.copyMultipleAttributeValuesOfEach(rows, {"AXTitle"});
+    EXPECT_EQ(read, 3);
+    for (std::size_t i = 0; i < cancelled.size(); ++i)
+        EXPECT_EQ(cancelled[i].front().code, i < 3 ? ax::success : ax::errorCannotComplete) << i;
+    waiting.setCancelled(false);
+    EXPECT_EQ(waiting.copyMultipleAttributeValuesOfEach(rows, {"AXTitle"}).back().front().code,
+              ax::success);
+}

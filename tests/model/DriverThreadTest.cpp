@@ -1,10 +1,13 @@
 #include "DriverThread.h"
 
+#include "ax/MemoryTree.h"
+
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
+#include <thread>
 
 using namespace pelorin;
 
@@ -61,3 +64,42 @@ TEST_F(DriverThreadQueue, AShutdownWaitsForTheCurrentCallAndDropsTheRest) {
 }
 
 } // namespace
+
+// A halt and a shutdown cancel the call under way on its port, and only while it runs: the port
+// is not cancelled before it, nor for the call taken after it.
+TEST(DriverThreadCancel, BoundedCancelReachesOnlyTheCallUnderWay) {
+    ax::MemoryTree port;
+    std::latch begun{1}, release{1}, ended{1};
+    bool seenInCall = false, seenAfter = true;
+    {
+        DriverThread thread(&port);
+        EXPECT_EQ(thread.cancel(), 0);
+        EXPECT_FALSE(port.cancelled()) << "nothing was under way";
+        thread.post([&] {
+            begun.count_down();
+            release.wait();
+            seenInCall = port.cancelled();
+        });
+        begun.wait();
+        thread.post([] {});
+        EXPECT_EQ(thread.cancel(), 1);
+        EXPECT_TRUE(port.cancelled());
+        release.count_down();
+        thread.post([&] {
+            seenAfter = port.cancelled();
+            ended.count_down();
+        });
+        ended.wait();
+        EXPECT_TRUE(seenInCall);
+        EXPECT_FALSE(seenAfter);
+
+        std::latch held{1};
+        thread.post([&] {
+            held.count_down();
+            while (!port.cancelled()) // ends only when the shutdown cancels it
+                std::this_thread::yield();
+        });
+        held.wait();
+    } // the destructor cancels the call and joins
+    EXPECT_FALSE(port.cancelled());
+}

@@ -124,6 +124,24 @@ TEST_F(QueueState, AnUnreadableListIsKeptAsideAndTheModelStartsEmpty) {
     }
 }
 
+// A list that cannot be opened for a reason that says nothing of its content (here a link
+// that leads back to itself) stays where it is, nothing is saved over it, and the line says why.
+TEST_F(QueueState, BoundedAFailedReadLeavesTheListInPlace) {
+    ASSERT_TRUE(QFile::link(path, path));
+    const auto m = model();
+    EXPECT_TRUE(m->films().isEmpty());
+    const QString refusal =
+        u"保存されていた一覧を読み込めなかったため、上書きしないよう一覧を保存しません。起動し直してください："_qs +
+        path + u"："_qs + qt_error_string(ELOOP);
+    EXPECT_EQ(m->saveError(), refusal);
+    m->persist();
+    m->waitUntilSaved();
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"queue.json"});
+    EXPECT_EQ(m->saveError(), refusal);
+}
+
 TEST_F(QueueState, AKeptListIsNeverReplacedByALaterOne) {
     write("first");
     model()->persist();

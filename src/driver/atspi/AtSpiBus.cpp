@@ -158,7 +158,7 @@ std::vector<QDBusMessage> Bus::callAll(const std::vector<QDBusMessage>& requests
         return replies;
     }
     if (requests.size() == 1) {
-        const int remaining = remainingMs(deadline);
+        const int remaining = cancelled_ ? 0 : remainingMs(deadline);
         replies.push_back(remaining > 0 ? bus->call(requests.front(), QDBus::Block, remaining)
                                         : timedOut(requests.front()));
         return replies;
@@ -166,12 +166,12 @@ std::vector<QDBusMessage> Bus::callAll(const std::vector<QDBusMessage>& requests
     std::vector<std::optional<QDBusPendingCall>> pending;
     pending.reserve(requests.size());
     for (const QDBusMessage& request : requests)
-        if (const int remaining = remainingMs(deadline); remaining > 0)
+        if (const int remaining = cancelled_ ? 0 : remainingMs(deadline); remaining > 0)
             pending.emplace_back(bus->asyncCall(request, remaining));
         else
             pending.emplace_back();
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        if (!pending[i]) {
+        if (!pending[i] || cancelled_) {
             replies.push_back(timedOut(requests[i]));
             continue;
         }

@@ -29,18 +29,20 @@ void fillTimedOut(const std::vector<QDBusMessage>& requests, std::vector<QDBusMe
 
 } // namespace
 
-// A group's deadline starts when its first request is sent. A request that timed out while
-// others were ahead of it might have passed alone: its group is asked again alone, as a single
-// read would ask it. A request that timed out with nothing ahead of it is taken as the
-// application hanging: what is not sent yet then fails without being asked, so that a hung
-// application costs about two time-outs, not one per group.
+// A group's deadline starts when its first request is sent and ends by the budget at the
+// latest. A request that timed out while others were ahead of it might have passed alone: its
+// group is asked again alone, as a single read would ask it, within what is left of the budget.
+// A request that timed out with nothing ahead of it is taken as the application hanging: what
+// is not sent yet then fails without being asked, so that a hung application costs about two
+// time-outs, not one per group. Once cancelled, the requests still in flight are given up.
 std::vector<std::vector<QDBusMessage>>
-Bus::callPipelined(const std::vector<std::vector<QDBusMessage>>& groups) {
+Bus::callPipelined(const std::vector<std::vector<QDBusMessage>>& groups,
+                   const QDeadlineTimer& budget) {
     std::vector<std::vector<QDBusMessage>> replies(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g)
         replies[g].resize(groups[g].size());
     ErrorCode code = success;
-    const auto bus = connection(deadline(), code);
+    const auto bus = connection(within(deadline(), budget), code);
     if (!bus) {
         for (std::size_t g = 0; g < groups.size(); ++g)
             for (std::size_t i = 0; i < groups[g].size(); ++i)
@@ -61,9 +63,10 @@ Bus::callPipelined(const std::vector<std::vector<QDBusMessage>>& groups) {
                 continue;
             }
             if (index == 0)
-                deadlines[group] = deadline();
+                deadlines[group] = within(deadline(), budget);
             const QDBusMessage& request = groups[group][index];
-            if (const qint64 remaining = deadlines[group].remainingTime(); remaining > 0) {
+            if (const qint64 remaining = cancelled_ ? 0 : deadlines[group].remainingTime();
+                remaining > 0) {
                 Sent sent{group, index, bus->asyncCall(request, int(remaining)), {}, !out.empty()};
                 sent.since.start();
                 out.push_back(std::move(sent));
@@ -76,6 +79,10 @@ Bus::callPipelined(const std::vector<std::vector<QDBusMessage>>& groups) {
             break;
         Sent done = std::move(out.front());
         out.pop_front();
+        if (cancelled_) {
+            replies[done.group][done.index] = timedOut(groups[done.group][done.index]);
+            continue;
+        }
         done.call.waitForFinished();
         QDBusMessage reply = done.call.reply();
         if (codeOf(reply) == errorCannotComplete) {
@@ -103,7 +110,7 @@ Bus::callPipelined(const std::vector<std::vector<QDBusMessage>>& groups) {
             fillTimedOut(groups[g], replies[g]);
             continue;
         }
-        replies[g] = callAll(groups[g], deadline());
+        replies[g] = callAll(groups[g], within(deadline(), budget));
         hung = anyTimedOut(replies[g]);
     }
     return replies;

@@ -340,10 +340,12 @@ std::vector<Reading> AtSpiPlatform::copyMultipleAttributeValues(const Element& e
 }
 
 // Every element's requests go out before the first answer is awaited, as many at a time as the
-// bus's in-flight window allows; each element is answered as a single read of it would be.
+// bus's in-flight window allows; each element is answered as a single read of it would be, and
+// all of it, the later rounds included, within one budget.
 std::vector<std::vector<Reading>>
 AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
                                                  const QStringList& attributes) {
+    const QDeadlineTimer budget = bus_.budget();
     const unsigned needs = needsOfAll(attributes);
     std::vector<Ref> refs;
     std::vector<std::vector<QDBusMessage>> groups;
@@ -353,7 +355,7 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
         if (!refs.back().isNull())
             appendRequests(refs.back(), needs, groups.back());
     }
-    const std::vector<std::vector<QDBusMessage>> replies = bus_.callPipelined(groups);
+    const std::vector<std::vector<QDBusMessage>> replies = bus_.callPipelined(groups, budget);
     std::vector<Facts> facts(elements.size());
     std::vector<std::size_t> unsure;
     std::vector<std::vector<QDBusMessage>> checks;
@@ -366,7 +368,7 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
             checks.push_back({stateRequest(refs[i])});
         }
     }
-    const std::vector<std::vector<QDBusMessage>> states = bus_.callPipelined(checks);
+    const std::vector<std::vector<QDBusMessage>> states = bus_.callPipelined(checks, budget);
     for (std::size_t k = 0; k < unsure.size(); ++k)
         settle(facts[unsure[k]], states[k].front());
 
@@ -376,7 +378,8 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
             readings[i].assign(std::size_t(attributes.size()), failed(errorInvalidElement));
             continue;
         }
-        const QDeadlineTimer deadline = bus_.deadline(); // for attributes of several rounds
+        // For attributes of several rounds.
+        const QDeadlineTimer deadline = Bus::within(bus_.deadline(), budget);
         for (const QString& attribute : attributes)
             readings[i].push_back(derive(facts[i], attribute, deadline));
     }

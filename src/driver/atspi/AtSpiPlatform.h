@@ -39,6 +39,8 @@ public:
     ErrorCode performAction(const Element& element, const QString& action) override;
     ErrorCode copyActionNames(const Element& element, QStringList& names) override;
     void openAccessibilitySettings() override;
+    void setCancelled(bool cancelled) override { bus_.setCancelled(cancelled); }
+    bool cancelled() const override { return bus_.cancelled(); }
 
     // The application's name in the registry for a bundle identifier (the identifier itself:
     // desktop applications are named in the same reverse-domain form).

@@ -2,9 +2,16 @@
 
 #include "Value.h"
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace ax {
+
+// One port call, every round and batch of it together, ends within this many messaging
+// time-outs; what it has not asked or heard by then fails with errorCannotComplete, as a single
+// request that timed out does.
+inline constexpr int callBudgetInTimeOuts = 10;
 
 // The only door to the accessibility interface: exactly the operations the driver needs.
 // Implementations must be callable from any thread.
@@ -40,11 +47,7 @@ public:
     virtual std::vector<std::vector<Reading>>
     copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
                                       const QStringList& attributes) {
-        std::vector<std::vector<Reading>> readings;
-        readings.reserve(elements.size());
-        for (const Element& element : elements)
-            readings.push_back(copyMultipleAttributeValues(element, attributes));
-        return readings;
+        return askEachUntil(elements, attributes, std::chrono::steady_clock::time_point::max());
     }
     virtual ErrorCode copyAttributeNames(const Element& element, QStringList& names) = 0;
     virtual ErrorCode pid(const Element& element, std::int32_t& pid) = 0;
@@ -61,6 +64,36 @@ public:
 
     // Opens the system settings at the accessibility privacy pane.
     virtual void openAccessibilitySettings() = 0;
+
+    // While set, every backend checks it between requests: the call under way ends after the
+    // request in flight (within one messaging time-out), and what it has not asked yet fails at
+    // once with errorCannotComplete. The driver thread sets it for a halt or for quitting and
+    // clears it when that call has ended. Any thread; a backend that forwards to another
+    // forwards this too.
+    virtual void setCancelled(bool cancelled) { cancelled_ = cancelled; }
+    virtual bool cancelled() const { return cancelled_; }
+
+protected:
+    // The fallback batch: element by element, stopping between elements once cancelled or at
+    // `until` by `now`; the elements not asked then read errorCannotComplete.
+    std::vector<std::vector<Reading>>
+    askEachUntil(const std::vector<Element>& elements, const QStringList& attributes,
+                 std::chrono::steady_clock::time_point until,
+                 std::chrono::steady_clock::time_point (*now)() = std::chrono::steady_clock::now) {
+        std::vector<std::vector<Reading>> readings;
+        readings.reserve(elements.size());
+        for (const Element& element : elements) {
+            if (cancelled() || now() >= until)
+                readings.emplace_back(std::size_t(attributes.size()),
+                                      Reading{errorCannotComplete, {}});
+            else
+                readings.push_back(copyMultipleAttributeValues(element, attributes));
+        }
+        return readings;
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
 };
 
 } // namespace ax

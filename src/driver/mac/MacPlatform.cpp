@@ -33,6 +33,7 @@ Element MacPlatform::applicationElement(std::int32_t pid) {
 }
 
 void MacPlatform::setMessagingTimeout(const Element& application, double seconds) {
+    timeoutSeconds_ = seconds > 0 ? seconds : 6.0; // 0 restores the system's default
     if (const AXUIElementRef ref = refOf(this, application))
         AXUIElementSetMessagingTimeout(ref, float(seconds));
     const Owned<AXUIElementRef> systemWide(AXUIElementCreateSystemWide());
@@ -75,6 +76,14 @@ std::vector<Reading> MacPlatform::copyMultipleAttributeValues(const Element& ele
                                ? mac::slotReadingOf(this, CFArrayGetValueAtIndex(values.get(), i))
                                : Reading{errorFailure, {}});
     return readings;
+}
+
+std::vector<std::vector<Reading>>
+MacPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
+                                               const QStringList& attributes) {
+    const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(callBudgetInTimeOuts * timeoutSeconds_.load()));
+    return askEachUntil(elements, attributes, now_() + budget, now_);
 }
 
 ErrorCode MacPlatform::copyAttributeNames(const Element& element, QStringList& names) {

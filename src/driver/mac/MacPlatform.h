@@ -6,7 +6,8 @@ namespace ax {
 
 // The accessibility port over the macOS accessibility C interface (ApplicationServices) and
 // Core Foundation. Elements are retained AXUIElementRefs (see mac/MacElement.h); the platform
-// itself keeps no state, so any thread may call it. docs/macos.md maps every call onto the C
+// itself keeps only the messaging time-out last set (for the budget of a batch), so any thread
+// may call it. docs/macos.md maps every call onto the C
 // interface with its ownership rule.
 //
 // Time-out: a time-out set on an application element covers that object only, not the elements
@@ -15,7 +16,10 @@ namespace ax {
 // process-wide default is that application's time-out.
 class MacPlatform final : public Platform {
 public:
-    MacPlatform() = default;
+    using Now = std::chrono::steady_clock::time_point (*)();
+    // `now` measures a batch's budget (the tests' stand-in waits on a clock of its own).
+    explicit MacPlatform(Now now = std::chrono::steady_clock::now)
+        : now_(now) {}
 
     bool isProcessTrusted() override;
     void promptForTrust() override;
@@ -25,6 +29,11 @@ public:
     Reading copyAttributeValue(const Element& element, const QString& attribute) override;
     std::vector<Reading> copyMultipleAttributeValues(const Element& element,
                                                      const QStringList& attributes) override;
+    // One synchronous request per element; between elements the batch stops once cancelled
+    // or past its budget (callBudgetInTimeOuts of the time-out last set).
+    std::vector<std::vector<Reading>>
+    copyMultipleAttributeValuesOfEach(const std::vector<Element>& elements,
+                                      const QStringList& attributes) override;
     ErrorCode copyAttributeNames(const Element& element, QStringList& names) override;
     ErrorCode pid(const Element& element, std::int32_t& pid) override;
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
@@ -32,6 +41,11 @@ public:
     ErrorCode performAction(const Element& element, const QString& action) override;
     ErrorCode copyActionNames(const Element& element, QStringList& names) override;
     void openAccessibilitySettings() override;
+
+private:
+    Now now_;
+    // The system's default until a time-out is set.
+    std::atomic<double> timeoutSeconds_{6.0};
 };
 
 } // namespace ax
