@@ -88,6 +88,19 @@ Rectangle {
             color: Brand.text
             selectionColor: Qt.alpha(Brand.red, 0.6)
         }
+        // While a stopped run waits to start again by itself: when it will try, under the
+        // stop's reason.
+        Text {
+            objectName: "resumeText"
+            visible: panel.queue.resumeNotice !== ""
+            Layout.fillWidth: true
+            text: panel.queue.resumeNotice
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            font.pixelSize: 12
+            color: Brand.muted
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
@@ -115,7 +128,8 @@ Rectangle {
             }
             BrandButton {
                 objectName: "haltButton"
-                visible: panel.queue.running
+                // Also ends the wait of a stopped run that would start again by itself.
+                visible: panel.queue.running || panel.queue.resumeWaiting
                 text: "自動操作を停止"
                 onClicked: panel.queue.stop()
             }

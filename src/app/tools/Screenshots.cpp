@@ -167,6 +167,41 @@ bool rowFocus(Camera& camera) {
     return ok && camera.shoot(window, QStringLiteral("8-row-focus"));
 }
 
+// A run stopped by Sportscode quitting, with 「停止後に自動で再開」 ticked in the footer: the
+// stop's reason, and under it the line counting down to the next try.
+bool waitingToResume(Camera& camera) {
+    ManualClock clock;
+    auto demo = sim::makeDemo(clock);
+    sim::Sportscode& sportscode = *demo;
+    Program program(clock, std::move(demo));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    model.setResumesAutomatically(true);
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    const FilmList films = model.films();
+    for (int i : {0, 2, 5})
+        model.select(films.at(i).id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running() && !model.activeTitle().isEmpty(); },
+        10000);
+    clock.advance(1);
+    sportscode.quit();
+    model.tick();
+    ok &= waitUntil(
+        "the run to wait", [&] { return model.resumeWaiting(); }, 10000);
+    clock.advance(3);
+    model.tick();
+    ok &= camera.shoot(window, QStringLiteral("9-waiting-to-resume"));
+    model.setResumesAutomatically(false); // the later pictures show the footer as it comes
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +215,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     Camera camera(folder);
     const bool ok = tour(camera) && configurationError(camera) &&
-                    longTeamAtTheMinimumSize(camera) && rowFocus(camera);
+                    longTeamAtTheMinimumSize(camera) && rowFocus(camera) && waitingToResume(camera);
     return ok ? 0 : 1;
 }
