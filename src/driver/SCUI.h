@@ -85,8 +85,10 @@ public:
 
     // Downloading.
     void press(const ax::Element& element) const;
-    // Returns the Team Library window it pressed Download in.
-    ax::Element start(const Film& film, const QString& expectedTeam) const;
+    // Returns the Team Library window it pressed Download in. `beforePress` is told just before
+    // the press is sent: a failure after it may have started the download all the same.
+    ax::Element start(const Film& film, const QString& expectedTeam,
+                      const std::function<void()>& beforePress = {}) const;
 
     // Progress sheet and saved files.
     // The progress sheet, read in every window.

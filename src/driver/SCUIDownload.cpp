@@ -13,7 +13,8 @@ void SCUI::press(const ax::Element& element) const {
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
 // The row search reads as the list's load does: an answer lost on the way fails the start.
-ax::Element SCUI::start(const Film& item, const QString& expectedTeam) const {
+ax::Element SCUI::start(const Film& item, const QString& expectedTeam,
+                        const std::function<void()>& beforePress) const {
     const SCUI reader = failingOnLostAnswers();
     const ax::Element window = reader.library();
     if (!canonicallyEqual(reader.team(window), expectedTeam))
@@ -44,6 +45,8 @@ ax::Element SCUI::start(const Film& item, const QString& expectedTeam) const {
     });
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
+    if (beforePress)
+        beforePress();
     press(*button);
     return window;
 }

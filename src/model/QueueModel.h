@@ -291,6 +291,8 @@ private:
     QPointer<InstallGate> updater_;
     QStringList queue_;
     std::optional<QString> current_;
+    // The current item's Download press was sent to Sportscode.
+    bool pressSent_ = false;
     std::unique_ptr<QTimer> timer_;
     TimePoint began_;
     TimePoint lastChange_;

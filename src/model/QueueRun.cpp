@@ -116,9 +116,11 @@ void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
 }
 
 void QueueModel::pressDownload(const QString& id, const Film& item) {
+    // Whether the press was sent, told back with a failure: only then may the item be under way.
+    auto sent = std::make_shared<std::atomic<bool>>(false);
     call(
-        [this, item, team = team_, saved = writer_->newest(),
-         generation = generation_.load()](const SCUI& d) {
+        [this, item, team = team_, saved = writer_->newest(), generation = generation_.load(),
+         sent](const SCUI& d) {
             // Download is pressed only once the lists handed over before it are on disk,
             // where the item shows queued: a crash from the press on restores it as
             // interrupted, and the items before it as they ended. A stop during the wait
@@ -126,18 +128,23 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             writer_->waitFor(saved);
             if (generation != generation_)
                 return ax::Element();
-            return d.start(item, team);
+            return d.start(item, team, [&sent] { *sent = true; });
         },
         [this, id](const ax::Element& window) {
+            pressSent_ = true;
             libraryWindow_ = window;
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
-        [this](const QString& reason) { halt(reason); });
+        [this, sent](const QString& reason) {
+            pressSent_ = *sent;
+            halt(reason);
+        });
 }
 
 void QueueModel::prepare(const QString& id, const Film& item) {
     current_ = id;
+    pressSent_ = false;
     setActiveTitle(item.title);
     setProgress(0);
     run_.apply(RunState::Event::itemBegins);
@@ -167,7 +174,8 @@ void QueueModel::halt(const QString& reason, RunEnd end) {
         endLoading();
     stopTimer();
     setRunEnd(end);
-    if (current_)
+    // Once its Download press was sent: an item stopped before that is taken again.
+    if (current_ && pressSent_)
         resume_.interrupt(idKey(*current_));
     // Decided before `running` falls, so that whoever follows the run sees it go on waiting.
     waitToResume(reason + texts::haltSuffix, end);

@@ -277,6 +277,26 @@ TEST_F(Resume, AnyActionOfTheUserEndsTheWait) {
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByUser);
 }
 
+// Sportscode stops answering while the first item's row is being selected, before Download is
+// pressed: that item was never under way, so the resumed run takes it again.
+TEST_F(Resume, AnItemStoppedBeforeItsPressIsTakenAgain) {
+    prepare();
+    app.setAttributeTimeout(sim::Part::Table, "AXSelectedRows");
+    model->start();
+    ASSERT_FALSE(model->running());
+    ASSERT_TRUE(waiting());
+    EXPECT_EQ(film(ids[0]).status, status::needsCheck);
+    EXPECT_TRUE(app.downloadPresses().empty());
+
+    app.setAttributeError(sim::Part::Table, "AXSelectedRows", 0);
+    clock.advance(15);
+    ASSERT_TRUE(tickUntil([&] { return model.get()->running(); }, 5)) << notice().toStdString();
+    runToEnd();
+    EXPECT_EQ(statuses(), QStringList(3, status::finished));
+    for (const QString& id : std::as_const(ids))
+        EXPECT_EQ(pressesOf(id), 1) << id.toStdString();
+}
+
 // Kept in settings.ini: a program started again has the setting as the user left it.
 TEST_F(Resume, TheSettingOutlivesTheProgram) {
     EXPECT_FALSE(model->resumesAutomatically());
