@@ -72,6 +72,9 @@ public:
         for (int tick = 0; underWay() && tick < 600; ++tick) {
             if (tick == eventTick_)
                 injectEvent();
+            if (resume_ && model_->resumeWaiting() && (!app_.running() || app_.paused()) &&
+                chance(0.5))
+                comeBack();
             const double seconds = pick({0.2, 1.5, 1.5, 1.5, 4.0, 20.0, 90.0});
             clock_.advance(seconds);
             if (app_.running() && !app_.paused())
@@ -240,6 +243,14 @@ private:
             }
             settle();
         }
+    }
+
+    // While the run waits to start again, the application that went away or hung returns.
+    void comeBack() {
+        fault("back while the run waits");
+        if (app_.paused())
+            return app_.resume();
+        expectDone(app_.start());
     }
 
     void checkInvariants() {
