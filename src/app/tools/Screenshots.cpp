@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -77,6 +78,15 @@ bool tour(Camera& camera) {
     for (const sim::Item& item : sportscode.items())
         if (item.title == model.activeTitle())
             seconds = item.seconds;
+    // The clock moves only once Download is pressed, or the transfer would start after it.
+    ok &= waitUntil(
+        "the download to start",
+        [&] {
+            const FilmList now = model.films();
+            return std::any_of(now.begin(), now.end(),
+                               [](const Film& f) { return f.status == status::fetching; });
+        },
+        10000);
     clock.advance(seconds * 0.5);
     ok &= waitUntil(
         "the transfer to pass 40 %", [&] { return model.progress() >= 0.4; }, 10000);
