@@ -343,6 +343,6 @@ TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
     campaignAcrossTheBus(false);
 }
 
-TEST(AtSpiFaultCampaign, ResumingRunsKeepTheRulesAndPressNoItemTwice) {
+TEST(AtSpiFaultCampaign, ResumeOnKeepsTheRulesAndPressesNoItemTwice) {
     campaignAcrossTheBus(true);
 }

@@ -208,7 +208,7 @@ TEST_F(RunOnDesktop, AModelTornDownMidRunReleasesEverythingWithoutANotice) {
 
 // A run that waits to start again by itself keeps the machine awake and posts nothing; the one
 // notice at its real end says it resumed.
-TEST_F(RunOnDesktop, AResumingRunStaysAwakeWhileItWaitsAndItsNoticeCountsTheResume) {
+TEST_F(RunOnDesktop, ResumeKeepsTheMachineAwakeWhileTheRunWaitsAndTheNoticeCountsIt) {
     prepare();
     model->setResumesAutomatically(true);
     model->start();
