@@ -72,8 +72,10 @@ void QueueModel::tryResume() {
             const bool finished =
                 transferSignal(sheet.value, sheet.information, sheet.alert).kind() ==
                 TransferSignal::Kind::Completed;
-            if (sheet.exists && sheet.open && finished &&
-                (sheet.title.isEmpty() || titles.contains(normalizedLibraryTitle(sheet.title)))) {
+            const bool interrupted =
+                !titles.isEmpty() &&
+                (sheet.title.isEmpty() || titles.contains(normalizedLibraryTitle(sheet.title)));
+            if (sheet.exists && sheet.open && finished && interrupted) {
                 d.press(*sheet.open);
                 answer.closedSheet = true;
             }
