@@ -15,6 +15,7 @@
 #include "atspi/AtSpiPlatform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -35,6 +36,8 @@ using namespace pelorin;
 struct Options {
     int items = 1000;
     bool closing = false;
+    // The footer's 「停止後に自動で再開」: the run starts again by itself, and the soak never does.
+    bool resume = false;
     double seconds = 0.5; // each transfer
     int every = 50;       // items between samples
     int fewestBetweenFaults = 120, mostBetweenFaults = 280;
@@ -57,6 +60,7 @@ struct Sample {
     int referenceRequests = -1;
     int documents = -1;
     int stops = 0;
+    int resumes = 0;
 };
 
 // Runs the event loop for this long without spinning.
@@ -66,18 +70,24 @@ void wait(int milliseconds) {
     loop.exec();
 }
 
-int finishedCount(const QueueModel& model) {
+int countOf(const QueueModel& model, const QString& status) {
     int count = 0;
     for (const Film& film : model.films())
-        count += film.status == status::finished;
+        count += film.status == status;
     return count;
+}
+
+int finishedCount(const QueueModel& model) {
+    return countOf(model, status::finished);
 }
 
 class Soak {
 public:
-    Soak(const Options& options, qint64 simulator, ax::Platform& probe, QueueModel& model)
+    Soak(const Options& options, qint64 simulator, ax::Platform& probe, QueueModel& model,
+         QDir downloads)
         : options_(options)
         , simulator_(simulator)
+        , downloads_(std::move(downloads))
         , probe_(probe)
         , model_(model)
         , random_(options.seed) {
@@ -95,6 +105,8 @@ private:
     void step();
     void injectFault(int done);
     void restart();
+    bool endedForGood() const;
+    int result() const;
     void recover();
     void closeWindowsOf(const SCUI& reader, const QString& title);
     Sample sample(int done);
@@ -103,6 +115,7 @@ private:
 
     Options options_;
     qint64 simulator_;
+    QDir downloads_;
     ax::Platform& probe_;
     XattrExtensionFlag flag_; // the readers here hide nothing; a reader needs one all the same
     QueueModel& model_;
@@ -110,6 +123,7 @@ private:
     QElapsedTimer clock_, sinceTick_, stoppedFor_;
     int nextSample_ = 0, nextFault_ = 0;
     bool stopped_ = false; // the simulator is held by SIGSTOP
+    bool waited_ = false;  // the model was waiting to resume at the last step
     QStringList stops_;
     std::vector<Sample> samples_;
     std::unique_ptr<QFile> csv_;
@@ -121,11 +135,12 @@ int Soak::run() {
         if (!csv_->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return std::fprintf(stderr, "cannot write %s\n", qPrintable(options_.csv)), 1;
         csv_->write("items,minutes,pelorin_mb,sim_mb,pelorin_fds,sim_fds,pelorin_threads,"
-                    "sim_threads,tick_requests,tick_ms,reference_requests,documents,stops\n");
+                    "sim_threads,tick_requests,tick_ms,reference_requests,documents,stops,"
+                    "resumes\n");
     }
-    std::printf("%6s %6s %9s %9s %5s %5s %5s %5s %6s %8s %7s %5s %5s\n", "items", "min", "pel_MB",
-                "sim_MB", "p_fd", "s_fd", "p_thr", "s_thr", "tick_r", "tick_ms", "ref_r", "docs",
-                "stops");
+    std::printf("%6s %6s %9s %9s %5s %5s %5s %5s %6s %8s %7s %5s %5s %5s\n", "items", "min",
+                "pel_MB", "sim_MB", "p_fd", "s_fd", "p_thr", "s_thr", "tick_r", "tick_ms", "ref_r",
+                "docs", "stops", "res");
     clock_.start();
     sinceTick_.start();
     model_.start();
@@ -134,11 +149,36 @@ int Soak::run() {
             return std::fprintf(stderr, "the soak took too long\n"), 1;
         if (stops_.size() > options_.items / 20 + 10)
             return std::fprintf(stderr, "too many stops: %s\n", qPrintable(stops_.last())), 1;
+        if (options_.resume && endedForGood())
+            return std::fprintf(stderr, "the run stopped and did not resume: %s\n",
+                                qPrintable(model_.message())),
+                   1;
         step();
     }
     print(sample(finishedCount(model_)));
     summarise();
-    return finishedCount(model_) == options_.items ? 0 : 1;
+    return result();
+}
+
+// Stopped, and neither running, starting nor waiting to start again.
+bool Soak::endedForGood() const {
+    return !stopped_ && !model_.running() && !model_.starting() && !model_.resumeWaiting() &&
+           pendingDriverCalls(model_) == 0 && model_.runEnd() != QueueModel::RunEnd::done;
+}
+
+// Every item saved; with the run resuming by itself, the items its stops interrupted are left
+// to be checked, and every item's file is there once: none was downloaded twice.
+int Soak::result() const {
+    const int finished = finishedCount(model_);
+    if (!options_.resume)
+        return finished == options_.items ? 0 : 1;
+    const int interrupted = countOf(model_, status::needsCheck);
+    const auto files = downloads_.entryList(QDir::Files).size();
+    std::printf("resumes %d: %d items finished, %d interrupted and left to check, %lld files "
+                "saved, %.1f min\n",
+                model_.resumes(), finished, interrupted, qlonglong(files),
+                double(clock_.elapsed()) / 60000);
+    return finished + interrupted == options_.items && files == options_.items ? 0 : 1;
 }
 
 // The program's own timer ticks every 1.5 s; ticking every 250 ms as well (a tick is refused
@@ -160,6 +200,23 @@ void Soak::step() {
     }
     if (!stopped_ && model_.running() && done >= nextFault_)
         injectFault(done);
+    if (options_.resume) {
+        const bool waiting = model_.resumeWaiting();
+        if (waiting && !waited_) {
+            stops_ << model_.message();
+            std::printf("  stop %lld at %d items: %s; waiting to resume\n",
+                        qlonglong(stops_.size()), finishedCount(model_),
+                        qPrintable(model_.message()));
+            std::fflush(stdout);
+        }
+        if (!waiting && waited_ && model_.running()) {
+            std::printf("  resumed (%d) at %.1f min\n", model_.resumes(),
+                        double(clock_.elapsed()) / 60000);
+            std::fflush(stdout);
+        }
+        waited_ = waiting;
+        return;
+    }
     if (!stopped_ && !model_.running() && !model_.starting() && pendingDriverCalls(model_) == 0 &&
         model_.runEnd() != QueueModel::RunEnd::done)
         restart();
@@ -233,6 +290,7 @@ Sample Soak::sample(int done) {
     s.program = bench::ProcessFigures::of(QCoreApplication::applicationPid());
     s.simulator = bench::ProcessFigures::of(simulator_);
     s.stops = int(stops_.size());
+    s.resumes = model_.resumes();
     bench::Counting counting(probe_);
     const SCUI reader(counting, flag_);
     try {
@@ -255,13 +313,13 @@ Sample Soak::sample(int done) {
 }
 
 void Soak::print(const Sample& s) {
-    std::printf("%6d %6.1f %9.1f %9.1f %5d %5d %5d %5d %6d %8.2f %7d %5d %5d\n", s.items, s.minutes,
-                s.program.residentMB, s.simulator.residentMB, s.program.descriptors,
+    std::printf("%6d %6.1f %9.1f %9.1f %5d %5d %5d %5d %6d %8.2f %7d %5d %5d %5d\n", s.items,
+                s.minutes, s.program.residentMB, s.simulator.residentMB, s.program.descriptors,
                 s.simulator.descriptors, s.program.threads, s.simulator.threads, s.tickRequests,
-                s.tickMs, s.referenceRequests, s.documents, s.stops);
+                s.tickMs, s.referenceRequests, s.documents, s.stops, s.resumes);
     std::fflush(stdout);
     if (csv_) {
-        csv_->write(QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13\n")
+        csv_->write(QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14\n")
                         .arg(s.items)
                         .arg(s.minutes, 0, 'f', 2)
                         .arg(s.program.residentMB, 0, 'f', 1)
@@ -275,6 +333,7 @@ void Soak::print(const Sample& s) {
                         .arg(s.referenceRequests)
                         .arg(s.documents)
                         .arg(s.stops)
+                        .arg(s.resumes)
                         .toUtf8());
         csv_->flush();
     }
@@ -316,6 +375,8 @@ std::optional<Options> parse(const QStringList& arguments) {
         const bool more = i + 1 < arguments.size();
         if (a == QLatin1String("--closing"))
             options.closing = true;
+        else if (a == QLatin1String("--resume"))
+            options.resume = true;
         else if (a == QLatin1String("--seconds") && more)
             options.seconds = arguments[++i].toDouble();
         else if (a == QLatin1String("--every") && more)
@@ -357,6 +418,7 @@ int soak(const Options& options) {
         return std::fprintf(stderr, "the window did not load\n"), 1;
     QueueModel& model = program.model();
     model.setClosesDocuments(options.closing);
+    model.setResumesAutomatically(options.resume);
     model.load();
     waitUntil(
         QStringLiteral("the list"), [&] { return !model.loading(); }, 600000);
@@ -365,9 +427,10 @@ int soak(const Options& options) {
         return std::fprintf(stderr, "%d items ticked: %s\n", model.selectedCount(),
                             qPrintable(model.message())),
                1;
-    std::printf("%d items, %.2f s per transfer, closing %s, seed %u\n", options.items,
-                options.seconds, options.closing ? "on" : "off", options.seed);
-    return Soak(options, simulator.processId(), probe, model).run();
+    std::printf("%d items, %.2f s per transfer, closing %s, resuming %s, seed %u\n", options.items,
+                options.seconds, options.closing ? "on" : "off", options.resume ? "on" : "off",
+                options.seed);
+    return Soak(options, simulator.processId(), probe, model, QDir(downloads.path())).run();
 }
 
 } // namespace
@@ -383,10 +446,9 @@ int main(int argc, char** argv) {
     prepareStyle();
     const auto options = parse(QApplication::arguments());
     if (!options) {
-        std::fprintf(
-            stderr,
-            "soak_run [items] [--closing] [--seconds S] [--every N] [--faults-every N] [--seed N] "
-            "[--csv FILE] [--simulator PROGRAM]\n");
+        std::fprintf(stderr, "soak_run [items] [--closing] [--resume] [--seconds S] [--every N] "
+                             "[--faults-every N] [--seed N] "
+                             "[--csv FILE] [--simulator PROGRAM]\n");
         return 2;
     }
     return soak(*options);

@@ -1,6 +1,6 @@
 """Plots the soak's tables (closing-on.csv, closing-off.csv) into one PNG: memory, descriptors
-and threads, a tick's requests, and the simulated application's open document windows, each
-against the items saved."""
+and threads, a tick's requests, the simulated application's open document windows, the time
+taken, and the stops and automatic resumes, each against the items saved."""
 import csv
 import pathlib
 import sys
@@ -25,7 +25,7 @@ def main(folder, out):
             tables[setting] = table
     if not tables:
         sys.exit(f"no tables in {folder}")
-    fig, axes = plt.subplots(2, 2, figsize=(12, 8), sharex=True)
+    fig, axes = plt.subplots(3, 2, figsize=(12, 11), sharex=True)
     style = {"on": "-", "off": "--"}
     for setting, t in tables.items():
         x, ls, tag = t["items"], style[setting], f"closing {setting}"
@@ -38,13 +38,19 @@ def main(folder, out):
         axes[1][0].plot(x, t["reference_requests"], ls, color="tab:red",
                         label=f"every window read, {tag}")
         axes[1][1].plot(x, t["documents"], ls, color="tab:purple", label=tag)
+        axes[2][0].plot(x, t["minutes"], ls, color="tab:gray", label=tag)
+        axes[2][1].step(x, t["stops"], ls, where="post", color="tab:red", label=f"stops, {tag}")
+        if "resumes" in t:
+            axes[2][1].step(x, t["resumes"], ls, where="post", color="tab:green",
+                            label=f"resumed by itself, {tag}")
     titles = ["Resident memory (MB)", "Open descriptors and threads",
-              "Requests of one tick", "Sportscode's open document windows"]
+              "Requests of one tick", "Sportscode's open document windows",
+              "Minutes since the start", "Stops and automatic resumes"]
     for ax, title in zip(axes.flat, titles):
         ax.set_title(title)
         ax.grid(True, alpha=0.3)
         ax.legend(fontsize=8)
-    for ax in axes[1]:
+    for ax in axes[2]:
         ax.set_xlabel("items saved")
     fig.tight_layout()
     fig.savefig(out, dpi=90)

@@ -2,9 +2,11 @@
 
 namespace pelorin::desktop {
 
-RunNotice RunNotice::after(QueueModel::RunEnd end, const QString& message, int saved) {
+RunNotice RunNotice::after(QueueModel::RunEnd end, const QString& message, int saved, int resumes) {
     using End = QueueModel::RunEnd;
-    const QString count = QStringLiteral("この実行で%1件を保存しました。").arg(saved);
+    QString count = QStringLiteral("この実行で%1件を保存しました。").arg(saved);
+    if (resumes > 0)
+        count += QStringLiteral("途中で%1回、自動で再開しました。").arg(resumes);
     if (end == End::done)
         return {QStringLiteral("ダウンロードが完了しました"), count};
     const QString title = end == End::stoppedAfterCurrent || end == End::stoppedByUser

@@ -6,14 +6,16 @@
 
 namespace pelorin::desktop {
 
-// What the notice at the end of a run says: how it ended and how many items it saved, and
-// for a stop the reason as the window's message line shows it.
+// What the notice at the end of a run says: how it ended, how many items it saved and how many
+// times it started again by itself, and for a stop the reason as the window's message line
+// shows it.
 struct RunNotice {
     QString title;
     QString body;
 
     // `end` and `message` are the model's once the run has ended.
-    static RunNotice after(QueueModel::RunEnd end, const QString& message, int saved);
+    static RunNotice after(QueueModel::RunEnd end, const QString& message, int saved,
+                           int resumes = 0);
 };
 
 } // namespace pelorin::desktop

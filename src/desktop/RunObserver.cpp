@@ -11,6 +11,9 @@ RunObserver::RunObserver(QueueModel& model, DesktopPorts ports, Window window, Q
     , ports_(std::move(ports))
     , window_(std::move(window)) {
     connect(&model, &QueueModel::runningChanged, this, &RunObserver::runningChanged);
+    // A stopped run waiting to start again by itself is still the same run: the machine stays
+    // awake, and the notice waits for its real end.
+    connect(&model, &QueueModel::resumeChanged, this, &RunObserver::runningChanged);
     connect(&model, &QueueModel::filmsChanged, this, &RunObserver::statusesChanged);
     connect(&model, &QueueModel::progressChanged, this, [this] {
         if (inRun_)
@@ -32,9 +35,10 @@ RunObserver::~RunObserver() {
 }
 
 void RunObserver::runningChanged() {
-    if (model_->running() && !inRun_)
+    const bool inRun = model_->running() || model_->resumeWaiting();
+    if (inRun && !inRun_)
         begin();
-    else if (!model_->running() && inRun_)
+    else if (!inRun && inRun_)
         end(true);
 }
 
@@ -72,13 +76,14 @@ void RunObserver::end(bool notifyLater) {
 }
 
 void RunObserver::notify() {
-    if (!noticeDue_ || !model_ || model_->running())
+    if (!noticeDue_ || !model_ || model_->running() || model_->resumeWaiting())
         return;
     noticeDue_ = false;
     walk();
     if (window_.active && window_.active())
         return;
-    const RunNotice notice = RunNotice::after(model_->runEnd(), model_->message(), saved_);
+    const RunNotice notice =
+        RunNotice::after(model_->runEnd(), model_->message(), saved_, model_->resumes());
     ports_.notifier->post(notice.title, notice.body, window_.raise);
 }
 

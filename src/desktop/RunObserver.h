@@ -14,8 +14,9 @@ class QueueModel;
 namespace pelorin::desktop {
 
 // Follows a queue model's observable state and tells the desktop about its runs: the machine
-// stays awake while `running`, the launcher entry shows the run's progress and the items left,
-// and one notice reports how the run ended, only when the window is not the active one.
+// stays awake while `running` and while a stopped run waits to start again by itself, the
+// launcher entry shows the run's progress and the items left, and one notice reports how the
+// run ended, only when the window is not the active one.
 // The model knows nothing of this.
 class RunObserver : public QObject {
     Q_OBJECT

@@ -19,8 +19,9 @@ SCUI::SCUI(ax::Platform& platform, ExtensionFlag& flag)
 // ---- readers ------------------------------------------------------------------------------
 
 SCError connectionError(ax::ErrorCode code) {
-    return SCError(QStringLiteral("Sportscodeへの接続に失敗しました（AX ") + QString::number(code) +
-                   QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
+    return SCError::unreachable(
+        QStringLiteral("Sportscodeへの接続に失敗しました（AX ") + QString::number(code) +
+        QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
 }
 
 SCUI SCUI::failingOnLostAnswers() const {
@@ -166,7 +167,8 @@ ax::Element SCUI::app() const {
             "アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"));
     const std::vector<std::int32_t> pids = platform_->runningApplications(bundleID);
     if (pids.empty())
-        throw SCError(QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));
+        throw SCError::unreachable(
+            QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));
     ax::Element application = platform_->applicationElement(pids.front());
     platform_->setMessagingTimeout(application, messagingTimeout);
     return application;
@@ -227,9 +229,11 @@ SCUI::Elements SCUI::windows() const {
     QStringList names;
     if (platform_->copyAttributeNames(application, names) != ax::success)
         names.clear();
-    throw SCError(QStringLiteral("Sportscodeのウィンドウが取得できません。PID ") +
-                  QString::number(pid) + QStringLiteral("、属性 ") + quotedList(names) +
-                  QStringLiteral("。Team Libraryを前面にして再読込してください。"));
+    // A Sportscode that has just been started again shows no window yet.
+    throw SCError::unreachable(QStringLiteral("Sportscodeのウィンドウが取得できません。PID ") +
+                               QString::number(pid) + QStringLiteral("、属性 ") +
+                               quotedList(names) +
+                               QStringLiteral("。Team Libraryを前面にして再読込してください。"));
 }
 
 void SCUI::requestPermission() const {

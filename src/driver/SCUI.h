@@ -104,7 +104,10 @@ public:
         ax::Element window; // the Team Library window Download was pressed in
         Pressed press = Pressed::confirmed;
     };
-    Started start(const Film& film, const QString& expectedTeam) const;
+    // `beforePress` is told just before the press is sent: a failure after it may have started
+    // the download all the same.
+    Started start(const Film& film, const QString& expectedTeam,
+                  const std::function<void()>& beforePress = {}) const;
 
     // Progress sheet and saved files.
     // The progress sheet, read in every window.

@@ -37,7 +37,8 @@ std::optional<ax::Element> SCUI::downloadButton(const ax::Element& window) const
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
 // The row search reads as the list's load does: an answer lost on the way fails the start.
-SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam) const {
+SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
+                          const std::function<void()>& beforePress) const {
     const SCUI reader = failingOnLostAnswers();
     const ax::Element window = reader.library();
     if (!canonicallyEqual(reader.team(window), expectedTeam))
@@ -65,6 +66,8 @@ SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam) const {
     const auto button = downloadButton(window);
     if (!button)
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
+    if (beforePress)
+        beforePress();
     return {window, pressAnsweredLate(*button)};
 }
 

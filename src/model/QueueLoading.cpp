@@ -6,11 +6,13 @@ namespace pelorin {
 
 // The permission request is a platform call like any other: on the driver thread.
 void QueueModel::allow() {
+    endWaiting();
     call([](const SCUI& d) { d.requestPermission(); }, [] {}, [](const QString&) {},
          Ticks::allowed);
 }
 
 void QueueModel::load() {
+    endWaiting();
     if (!run_.allows(RunState::Event::loadBegins) || installing())
         return;
     beginLoading();

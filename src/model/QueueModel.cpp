@@ -207,7 +207,9 @@ bool QueueModel::installing() const {
     return updater_ && updater_->isInstalling();
 }
 
+// Ticking ends a stopped run's wait to start again by itself, as every action of the user does.
 void QueueModel::select(const QString& id, bool selected) {
+    endWaiting();
     if (running() || !loaded_)
         return;
     Film* film = first(id);
@@ -221,6 +223,7 @@ void QueueModel::select(const QString& id, bool selected) {
 // As select() for each visible item in turn (the first item of each id changes), with one
 // save and one notification; the guards of select() hold for the whole call.
 void QueueModel::selectVisible(bool selected) {
+    endWaiting();
     if (running() || !loaded_)
         return;
     const FilmList shown = visible();
@@ -261,6 +264,8 @@ void QueueModel::setMessage(const QString& v) {
 }
 
 void QueueModel::setQuery(const QString& v) {
+    if (v != query_)
+        endWaiting();
     query_ = v;
     emit queryChanged();
 }

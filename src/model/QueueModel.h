@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoResume.h"
 #include "Clock.h"
 #include "DriverThread.h"
 #include "Film.h"
@@ -44,6 +45,15 @@ class QueueModel : public QObject {
     // is closed. Off by default; kept in settings.ini beside queue.json.
     Q_PROPERTY(bool closesDocuments READ closesDocuments WRITE setClosesDocuments NOTIFY
                    closesDocumentsChanged)
+    // A run stopped because Sportscode could not be reached starts again by itself, up to three
+    // tries. Off by default; kept in settings.ini.
+    Q_PROPERTY(bool resumesAutomatically READ resumesAutomatically WRITE setResumesAutomatically
+                   NOTIFY resumesAutomaticallyChanged)
+    // Such a run is waiting for its next try; the notice says when (empty otherwise).
+    Q_PROPERTY(bool resumeWaiting READ resumeWaiting NOTIFY resumeChanged)
+    Q_PROPERTY(QString resumeNotice READ resumeNotice NOTIFY resumeChanged)
+    // How many times the run the user started last has started again by itself.
+    Q_PROPERTY(int resumes READ resumes NOTIFY resumeChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
     // Rows of the last load that looked like items but could not be read; the warning line
@@ -83,6 +93,10 @@ public:
     RunEnd runEnd() const { return runEnd_; }
     bool stopAfterCurrent() const { return stopAfterCurrent_; }
     bool closesDocuments() const { return closesDocuments_; }
+    bool resumesAutomatically() const { return resumesAutomatically_; }
+    bool resumeWaiting() const { return resume_.waiting(); }
+    QString resumeNotice() const { return resumeNotice_; }
+    int resumes() const { return resume_.resumes(); }
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
     QString warning() const { return warning_; }
@@ -97,6 +111,7 @@ public:
     void setQuery(const QString& query);
     void setStopAfterCurrent(bool value);
     void setClosesDocuments(bool value);
+    void setResumesAutomatically(bool value);
 
     // Derived values, computed on every read.
     int selectedCount() const;
@@ -118,7 +133,7 @@ public:
     Q_INVOKABLE void stop();
     // A stop for `reason`: something went wrong.
     void halt(const QString& reason);
-    // Called by the run's timer.
+    // Called by the run's timer, and while a stopped run waits to start again.
     void tick();
     // Hands the list to the writer's thread and returns at once.
     void persist();
@@ -135,6 +150,8 @@ signals:
     void runEndChanged();
     void stopAfterCurrentChanged();
     void closesDocumentsChanged();
+    void resumesAutomaticallyChanged();
+    void resumeChanged();
     void progressChanged();
     void activeTitleChanged();
     void warningChanged();
@@ -235,6 +252,18 @@ private:
     void finishCurrent();
     double since(TimePoint t) const;
 
+    // Starting again by itself (QueueResume.cpp).
+    void startRun();
+    void startRefused(const QString& reason);
+    // Whether a stop for `reason` waits to start again; called by halt() before the run ends.
+    void waitToResume(const QString& message, RunEnd end);
+    void resumeTick();
+    void tryResume();
+    void resumeTryFailed();
+    void showResumeNotice();
+    // Any action of the user ends the waiting; the stop's message stays.
+    void endWaiting();
+
     SCUI driver_;
     const Clock& clock_;
     QString historyPath_;
@@ -248,6 +277,15 @@ private:
     RunEnd runEnd_ = RunEnd::none;
     bool stopAfterCurrent_ = false;
     bool closesDocuments_ = false;
+    bool resumesAutomatically_ = false;
+    AutoResume resume_;
+    QString resumeNotice_;
+    // A try is asking Sportscode, or its start() is under way.
+    bool resumeAsking_ = false;
+    bool resumeStarting_ = false;
+    std::unique_ptr<QTimer> resumeTimer_;
+    // Set while a driver failure of the kind "Sportscode could not be reached" is handled.
+    bool failureUnreachable_ = false;
     double progress_ = 0;
     QString activeTitle_;
     QString warning_;
@@ -260,6 +298,8 @@ private:
     QPointer<InstallGate> updater_;
     QStringList queue_;
     std::optional<QString> current_;
+    // The current item's Download press was sent to Sportscode.
+    bool pressSent_ = false;
     std::unique_ptr<QTimer> timer_;
     TimePoint began_;
     TimePoint lastChange_;

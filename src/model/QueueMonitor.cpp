@@ -28,6 +28,8 @@ double QueueModel::since(TimePoint t) const {
 }
 
 void QueueModel::tick() {
+    if (resume_.waiting())
+        return resumeTick();
     // Only in a run with no driver call out, which is where a call may be posted.
     if (!run_.allows(RunState::Event::callPosted) || !current_)
         return;
@@ -135,6 +137,7 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
 void QueueModel::finishCurrent() {
     const QString id = *current_;
     status(id, status::finished);
+    resume_.itemSaved();
     if (Film* film = first(id)) {
         film->selected = false;
         filmsEdited();

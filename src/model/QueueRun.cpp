@@ -1,6 +1,8 @@
 #include "QueueModel.h"
 #include "QueueTexts.h"
 
+#include <QScopeGuard>
+
 namespace pelorin {
 namespace {
 
@@ -11,14 +13,16 @@ constexpr int tickIntervalMs = 1500;
 // start() reads Sportscode on the driver thread; until its checks come back, `starting` refuses
 // a second start and a load as `running` would.
 void QueueModel::start() {
+    endWaiting();
+    startRun();
+}
+
+void QueueModel::startRun() {
     if (!run_.allows(RunState::Event::startBegins) || installing() || !loaded_ ||
         selectedCount() == 0)
-        return;
+        return startRefused({});
     beginStarting();
-    const auto refuse = [this](const QString& reason) {
-        setMessage(reason);
-        endStarting();
-    };
+    const auto refuse = [this](const QString& reason) { startRefused(reason); };
     call([](const SCUI& d) { return d.team(d.library()); },
          [this, refuse](const QString& shownTeam) {
              if (!canonicallyEqual(shownTeam, team_))
@@ -28,7 +32,7 @@ void QueueModel::start() {
                       if (sheet.exists || sheet.alert)
                           return refuse(texts::closeSheetsFirst);
                       if (installing()) // an update began to install meanwhile
-                          return endStarting();
+                          return refuse({});
                       beginRun();
                   },
                   refuse, Ticks::allowed);
@@ -38,9 +42,14 @@ void QueueModel::start() {
 
 void QueueModel::beginRun() {
     endStarting();
+    // A run that starts again by itself never presses an item its stops interrupted.
+    if (std::exchange(resumeStarting_, false))
+        resume_.resumed();
+    else
+        resume_.reset();
     queue_.clear();
     for (const Film& f : std::as_const(films_))
-        if (f.selected)
+        if (f.selected && !resume_.interrupted().contains(idKey(f.id)))
             queue_.append(f.id);
     // Each queued item's status as status() would set it, with one save and one notification.
     const auto firsts = firstIndexes();
@@ -52,6 +61,7 @@ void QueueModel::beginRun() {
     }
     setRunEnd(RunEnd::none);
     beginRunning();
+    showResumeNotice(); // after `running` rises, so that the run is never seen to end between
     setStopAfterCurrent(false);
     startTimer();
     next();
@@ -106,9 +116,11 @@ void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
 }
 
 void QueueModel::pressDownload(const QString& id, const Film& item) {
+    // Whether the press was sent, told back with a failure: only then may the item be under way.
+    auto sent = std::make_shared<std::atomic<bool>>(false);
     call(
-        [this, item, team = team_, saved = writer_->newest(),
-         generation = generation_.load()](const SCUI& d) {
+        [this, item, team = team_, saved = writer_->newest(), generation = generation_.load(),
+         sent](const SCUI& d) {
             // Download is pressed only once the lists handed over before it are on disk,
             // where the item shows queued: a crash from the press on restores it as
             // interrupted, and the items before it as they ended. A stop during the wait
@@ -116,19 +128,24 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             writer_->waitFor(saved);
             if (generation != generation_)
                 return SCUI::Started();
-            return d.start(item, team);
+            return d.start(item, team, [&sent] { *sent = true; });
         },
         [this, id](const SCUI::Started& started) {
+            pressSent_ = true;
             libraryWindow_ = started.window;
             pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
-        [this](const QString& reason) { halt(reason); });
+        [this, sent](const QString& reason) {
+            pressSent_ = *sent;
+            halt(reason);
+        });
 }
 
 void QueueModel::prepare(const QString& id, const Film& item) {
     current_ = id;
+    pressSent_ = false;
     setActiveTitle(item.title);
     setProgress(0);
     run_.apply(RunState::Event::itemBegins);
@@ -138,6 +155,7 @@ void QueueModel::prepare(const QString& id, const Film& item) {
 }
 
 void QueueModel::stop() {
+    endWaiting();
     halt(texts::userStop, RunEnd::stoppedByUser);
 }
 
@@ -158,6 +176,11 @@ void QueueModel::halt(const QString& reason, RunEnd end) {
         endLoading();
     stopTimer();
     setRunEnd(end);
+    // Once its Download press was sent: an item stopped before that is taken again.
+    if (current_ && pressSent_)
+        resume_.interrupt(idKey(*current_));
+    // Decided before `running` falls, so that whoever follows the run sees it go on waiting.
+    waitToResume(reason + texts::haltSuffix, end);
     endRunning();
     if (current_)
         status(*current_, status::needsCheck);
@@ -201,8 +224,12 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
                          generation = generation_.load(), ticks]() mutable {
         std::function<void()> apply;
         std::optional<QString> failure;
+        bool unreachable = false;
         try {
             apply = work(driver);
+        } catch (const SCError& e) {
+            failure = e.description();
+            unreachable = e.unreachable();
         } catch (const Error& e) {
             failure = e.description();
         } catch (const std::exception& e) {
@@ -211,7 +238,7 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
         // The model outlives this thread (its destructor joins it), so posting to it is safe;
         // a result still waiting when the model goes is dropped with it.
         inbox_.post([this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
-                     failure = std::move(failure)] {
+                     failure = std::move(failure), unreachable] {
             --pendingCalls_;
             if (generation != generation_)
                 return; // a halt came meanwhile: the late result is dropped
@@ -219,10 +246,13 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
                 run_.apply(RunState::Event::callEnds);
             const Batch batch(*this);
             try {
-                if (failure)
+                if (failure) {
+                    failureUnreachable_ = unreachable;
+                    const auto handled = qScopeGuard([this] { failureUnreachable_ = false; });
                     fail(*failure);
-                else
+                } else {
                     apply();
+                }
             } catch (const Error& e) {
                 halt(e.description());
             } catch (const std::exception& e) {

@@ -59,6 +59,11 @@ inline const QString stoppedAfterCurrent =
     QStringLiteral("現在の項目を完了し、停止しました。未処理分は選択されたままです。");
 inline const QString allFinished = QStringLiteral("選択した項目のダウンロードが完了しました。");
 inline const QString userStop = QStringLiteral("ユーザー操作により停止。");
+// The line under the message while a stopped run waits to start again by itself.
+inline const QString resumeWaiting =
+    QStringLiteral("Sportscodeの応答を待っています。自動で再開します（%1/%2回目、あと%3秒）");
+inline const QString resumeAsking =
+    QStringLiteral("Sportscodeの応答を確かめています…（%1/%2回目）");
 
 inline const QString otherItemDetected = QStringLiteral("別の項目のダウンロードが検出されました。");
 inline const QString downloading = QStringLiteral("ダウンロード中…");

@@ -44,6 +44,10 @@ class FakeQueue : public QueueModel {
     Q_PROPERTY(pelorin::QueueModel::RunEnd runEnd READ runEndValue NOTIFY changed)
     Q_PROPERTY(bool stopAfterCurrent MEMBER stopAfterCurrent NOTIFY changed)
     Q_PROPERTY(bool closesDocuments MEMBER closesDocuments NOTIFY changed)
+    Q_PROPERTY(bool resumesAutomatically MEMBER resumesAutomatically NOTIFY changed)
+    Q_PROPERTY(bool resumeWaiting READ resumeWaitingValue NOTIFY changed)
+    Q_PROPERTY(QString resumeNotice READ resumeNoticeValue NOTIFY changed)
+    Q_PROPERTY(int resumes READ resumesValue NOTIFY changed)
     Q_PROPERTY(double progress READ progressValue NOTIFY changed)
     Q_PROPERTY(QString activeTitle READ activeTitleValue NOTIFY changed)
     Q_PROPERTY(QString warning READ warningValue NOTIFY changed)
@@ -60,6 +64,9 @@ class FakeQueue : public QueueModel {
     FAKE_READ(running)
     FAKE_READ(runEnd)
     FAKE_READ(progress)
+    FAKE_READ(resumeWaiting)
+    FAKE_READ(resumeNotice)
+    FAKE_READ(resumes)
     FAKE_READ(activeTitle)
     FAKE_READ(warning)
     FAKE_READ(unreadableRows)
@@ -81,6 +88,10 @@ public:
     RunEnd runEnd = RunEnd::none;
     bool stopAfterCurrent = false;
     bool closesDocuments = false;
+    bool resumesAutomatically = false;
+    bool resumeWaiting = false;
+    QString resumeNotice;
+    int resumes = 0;
     double progress = 0;
     QString activeTitle;
     QString warning;

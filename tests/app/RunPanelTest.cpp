@@ -151,5 +151,32 @@ TEST_F(RunPanel, DocumentClosingBoxInTheFooter) {
     EXPECT_TRUE(enabled("closeDocumentsBox"));
 }
 
+// The setting that starts a stopped run again by itself sits beside it; while such a run waits,
+// the line under the message says when, and the stop button ends the wait.
+TEST_F(RunPanel, ResumeBoxAndTheWaitingLine) {
+    queue.loaded = true;
+    show();
+    QQuickItem* box = item("resumeBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("text").toString(), u"停止後に自動で再開"_qs);
+    QMetaObject::invokeMethod(box, "toggle");
+    QMetaObject::invokeMethod(box, "toggled");
+    EXPECT_TRUE(queue.resumesAutomatically);
+    queue.set(&FakeQueue::resumesAutomatically, false);
+    EXPECT_FALSE(box->property("checked").toBool());
+
+    EXPECT_FALSE(visible("resumeText"));
+    EXPECT_FALSE(visible("haltButton"));
+    const QString line =
+        u"Sportscodeの応答を待っています。自動で再開します（1/3回目、あと15秒）"_qs;
+    queue.set(&FakeQueue::resumeNotice, line);
+    queue.set(&FakeQueue::resumeWaiting, true);
+    EXPECT_TRUE(visible("resumeText"));
+    EXPECT_EQ(text("resumeText"), line);
+    ASSERT_TRUE(visible("haltButton"));
+    QMetaObject::invokeMethod(item("haltButton"), "clicked");
+    EXPECT_EQ(queue.calls, QStringList{u"stop"_qs});
+}
+
 } // namespace
 } // namespace pelorin::testing

@@ -23,11 +23,11 @@ namespace {
 // What a campaign did: faults injected and how runs ended, by kind.
 struct Tallies {
     std::map<std::string, int> faults, outcomes;
-    int runs = 0, violations = 0, finishedItems = 0;
+    int runs = 0, violations = 0, finishedItems = 0, resumes = 0;
 
     void print(std::ostream& out) const {
-        out << runs << " runs over the bus, " << finishedItems << " items finished, " << violations
-            << " invariant violations\nfaults injected:";
+        out << runs << " runs over the bus, " << finishedItems << " items finished, " << resumes
+            << " automatic resumes, " << violations << " invariant violations\nfaults injected:";
         for (const auto& [kind, count] : faults)
             out << ' ' << kind << '=' << count;
         out << "\noutcomes:";
@@ -39,12 +39,15 @@ struct Tallies {
 
 // One randomized run against the application in another process: a random library and
 // ticks, a fault set up front, one event at a random tick (some only a process boundary
-// has), the two clocks moved together; then the rules every run must keep.
+// has), the two clocks moved together; then the rules every run must keep. With `resume`, the
+// footer's 「停止後に自動で再開」 is on: the run is followed through its waits and the runs it
+// starts again by itself, and no item may be pressed twice.
 class BusRun : private campaign::SeededChoices {
 public:
     BusRun(unsigned seed, RemoteSimulator& app, ax::Platform& platform, QDir downloads,
-           Tallies& tallies)
+           Tallies& tallies, bool resume)
         : SeededChoices(seed)
+        , resume_(resume)
         , app_(app)
         , platform_(platform)
         , downloads_(std::move(downloads))
@@ -54,6 +57,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(freshApplication());
         buildLibrary();
         model_ = std::make_unique<QueueModel>(SCUI(platform_, flag_), clock_, data_.path());
+        model_->setResumesAutomatically(resume_);
         if (!load())
             return outcome("load failed");
         if (!campaign::tickSome(model_, *this))
@@ -66,9 +70,13 @@ public:
             EXPECT_EQ(model_->films(), before_);
             return outcome("start refused");
         }
-        for (int tick = 0; model_->running() && tick < 600; ++tick) {
+        const auto underWay = [&] { return model_->running() || model_->resumeWaiting(); };
+        for (int tick = 0; underWay() && tick < 600; ++tick) {
             if (tick == eventTick_)
                 injectEvent();
+            if (resume_ && model_->resumeWaiting() && (!app_.running() || app_.paused()) &&
+                chance(0.5))
+                comeBack();
             const double seconds = pick({0.2, 1.5, 1.5, 1.5, 4.0, 20.0, 90.0});
             clock_.advance(seconds);
             if (app_.running() && !app_.paused())
@@ -77,7 +85,7 @@ public:
             settle();
         }
         app_.resume();
-        ASSERT_FALSE(model_->running()) << "the run never ended";
+        ASSERT_FALSE(underWay()) << "the run never ended";
         model_->waitUntilSaved();
         checkInvariants();
         outcome(QVariant::fromValue(model_->runEnd()).toString().toStdString());
@@ -238,6 +246,14 @@ private:
         }
     }
 
+    // While the run waits to start again, the application that went away or hung returns.
+    void comeBack() {
+        fault("back while the run waits");
+        if (app_.paused())
+            return app_.resume();
+        expectDone(app_.start());
+    }
+
     void checkInvariants() {
         if (app_.running())
             expectDone(app_.command(u"advance\t0"_s)); // every press told is read
@@ -245,11 +261,16 @@ private:
         QStringList saved;
         for (const QString& name : downloads_.entryList(QDir::Files))
             saved << downloads_.filePath(name);
-        campaign::checkAll(before_, model_->films(), pressed, saved, model_->historyPath());
+        campaign::checkAll(before_, model_->films(), pressed, saved, model_->historyPath(),
+                           model_->resumes());
+        if (resume_)
+            campaign::checkPressedOnce(pressed);
         for (const Film& f : model_->films())
             tallies_.finishedItems += f.status == status::finished;
+        tallies_.resumes += model_->resumes();
     }
 
+    bool resume_;
     RemoteSimulator& app_;
     ax::Platform& platform_;
     QDir downloads_;
@@ -278,12 +299,10 @@ int runsWanted() {
     return wanted > 0 ? wanted : 20;
 }
 
-} // namespace
-
 // Runs across the bus against the application in another process: the faults of its knobs
 // plus those only a process boundary has (killed, stopped, restarted, slow, windows coming and
 // going). PELORIN_BUS_CAMPAIGN_RUNS sets how many; PELORIN_BUS_CAMPAIGN_SEED the first seed.
-TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
+void campaignAcrossTheBus(bool resume) {
     AtSpiSession session;
     if (const QString missing = session.start(); !missing.isEmpty())
         GTEST_SKIP() << "AT-SPI session unavailable: " << missing.toStdString();
@@ -302,7 +321,7 @@ TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         const int failuresBefore = failures->count;
         try {
-            BusRun(unsigned(seed), app, platform, QDir(downloads.path()), tallies).play();
+            BusRun(unsigned(seed), app, platform, QDir(downloads.path()), tallies, resume).play();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "exception escaped: " << e.what();
         }
@@ -317,4 +336,14 @@ TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
     tallies.print(std::cout);
     // The campaign must reach both ends of a run, or it proves little.
     EXPECT_GT(tallies.finishedItems, runs / 10);
+}
+
+} // namespace
+
+TEST(AtSpiFaultCampaign, EveryRunAcrossTheBusEndsInAStateTheRulesAllow) {
+    campaignAcrossTheBus(false);
+}
+
+TEST(AtSpiFaultCampaign, ResumeOnKeepsTheRulesAndPressesNoItemTwice) {
+    campaignAcrossTheBus(true);
 }

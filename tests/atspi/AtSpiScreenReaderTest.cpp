@@ -95,6 +95,7 @@ QStringList library(bool idle) {
 QStringList footer(bool idle) {
     return {expect(checkBox, "更新を自動確認", on, toggle),
             expect(checkBox, "保存後に書類ウインドウを閉じる", on, toggle),
+            expect(checkBox, "停止後に自動で再開", on, toggle),
             expect(button, "更新を確認", idle ? on : shownOnly, idle ? press : QString())};
 }
 

@@ -208,6 +208,32 @@ TEST_F(RunOnDesktop, AModelTornDownMidRunReleasesEverythingWithoutANotice) {
     EXPECT_TRUE(notifications->notices.isEmpty());
 }
 
+// A run that waits to start again by itself keeps the machine awake and posts nothing; the one
+// notice at its real end says it resumed.
+TEST_F(RunOnDesktop, ResumeKeepsTheMachineAwakeWhileTheRunWaitsAndTheNoticeCountsIt) {
+    prepare();
+    model->setResumesAutomatically(true);
+    model->start();
+    ASSERT_TRUE(tickUntil([&] { return model.get()->activeTitle() == "Match 2"; }));
+    app.quit();
+    ASSERT_TRUE(tickUntil([&] { return !model.get()->running(); }, 5));
+    ASSERT_TRUE(model->resumeWaiting());
+    settle();
+    EXPECT_EQ(login1->held(), 1);
+    EXPECT_EQ(login1->calls, 1);
+    EXPECT_TRUE(notifications->notices.isEmpty());
+
+    app.launch();
+    clock.advance(15);
+    ASSERT_TRUE(tickUntil([&] { return model.get()->running(); }, 5));
+    runToEnd();
+    ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
+    EXPECT_TRUE(eventually([&] { return login1->held() == 0; }));
+    EXPECT_EQ(login1->calls, 1);
+    EXPECT_EQ(notifications->notices[0].body,
+              u"この実行で2件を保存しました。途中で1回、自動で再開しました。"_qs);
+}
+
 // No bus at all: the ports do nothing, the run goes on to its end, and the log says so.
 class RunWithoutABus : public RunFixture {};
 

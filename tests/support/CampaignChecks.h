@@ -19,10 +19,14 @@ namespace campaign {
 namespace status = pelorin::status;
 
 // Along the run's queue: finished and unticked items, at most one to check, then the rest
-// still queued and ticked. Items that were not ticked are untouched.
-inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmList& after) {
+// still queued and ticked. Items that were not ticked are untouched. A run that started again
+// by itself `resumes` times goes on past the item each stop left to check, so up to one more
+// item to check for each resume lies among the finished ones.
+inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmList& after,
+                          int resumes = 0) {
     ASSERT_EQ(after.size(), before.size());
     int phase = 0; // 0 finished, 1 the one to check, 2 queued
+    int checks = 0;
     for (qsizetype i = 0; i < after.size(); ++i) {
         const pelorin::Film& was = before[i];
         const pelorin::Film& is = after[i];
@@ -33,6 +37,12 @@ inline void checkStatuses(const pelorin::FilmList& before, const pelorin::FilmLi
         const int p = is.status == status::finished ? 0 : is.status == status::needsCheck ? 1 : 2;
         if (p == 2) {
             EXPECT_EQ(is.status, status::queued) << is.id.toStdString();
+        }
+        if (p == 1 && checks < resumes) {
+            ++checks; // a stop the run resumed after: finished items may follow it
+            EXPECT_EQ(phase, 0) << "statuses out of order at " << is.id.toStdString();
+            EXPECT_EQ(is.selected, true) << is.id.toStdString();
+            continue;
         }
         EXPECT_GE(p, phase) << "statuses out of order at " << is.id.toStdString();
         if (p == 1) {
@@ -82,10 +92,20 @@ inline void checkSavedList(const QString& historyPath, const pelorin::FilmList& 
     EXPECT_EQ(pelorin::decodeFilms(file.readAll()), films) << "queue.json differs";
 }
 
+// No item's Download was pressed twice.
+inline void checkPressedOnce(const std::vector<QStringList>& pressed) {
+    QStringList seen;
+    for (const QStringList& selected : pressed)
+        for (const QString& id : selected) {
+            EXPECT_FALSE(seen.contains(id)) << "pressed twice: " << id.toStdString();
+            seen << id;
+        }
+}
+
 inline void checkAll(const pelorin::FilmList& before, const pelorin::FilmList& after,
                      const std::vector<QStringList>& pressed, const QStringList& savedFiles,
-                     const QString& historyPath) {
-    checkStatuses(before, after);
+                     const QString& historyPath, int resumes = 0) {
+    checkStatuses(before, after, resumes);
     checkPresses(pressed, after);
     checkFiles(after, savedFiles);
     checkSavedList(historyPath, after);

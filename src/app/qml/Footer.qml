@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Pelorin
 
 // Version, the automatic-check setting, the setting that closes each saved file's document
-// window in Sportscode, and the manual update check. The two controls are the
+// window in Sportscode, the setting that starts a stopped run again by itself, and the manual
+// update check. The two controls are the
 // toolkit's standard ones, in the standard style that suits the dark palette, sized like the
 // branded controls around them.
 RowLayout {
@@ -42,6 +43,18 @@ RowLayout {
         onToggled: footer.queue.closesDocuments = checked
         Accessible.onToggleAction: footer.queue.closesDocuments = !checked
         Accessible.onPressAction: footer.queue.closesDocuments = !checked
+        Accessible.name: text
+    }
+    CheckBox {
+        objectName: "resumeBox"
+        text: "停止後に自動で再開"
+        font.pixelSize: 12
+        indicator.implicitWidth: 16
+        indicator.implicitHeight: 16
+        checked: footer.queue.resumesAutomatically
+        onToggled: footer.queue.resumesAutomatically = checked
+        Accessible.onToggleAction: footer.queue.resumesAutomatically = !checked
+        Accessible.onPressAction: footer.queue.resumesAutomatically = !checked
         Accessible.name: text
     }
     Item { Layout.fillWidth: true }

@@ -98,6 +98,19 @@ Rectangle {
                      && panel.diagnostics.offersCheck(panel.queue.message)
             onActivated: panel.checkRequested()
         }
+        // While a stopped run waits to start again by itself: when it will try, under the
+        // stop's reason.
+        Text {
+            objectName: "resumeText"
+            visible: panel.queue.resumeNotice !== ""
+            Layout.fillWidth: true
+            text: panel.queue.resumeNotice
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            font.pixelSize: 12
+            color: Brand.muted
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
@@ -125,7 +138,8 @@ Rectangle {
             }
             BrandButton {
                 objectName: "haltButton"
-                visible: panel.queue.running
+                // Also ends the wait of a stopped run that would start again by itself.
+                visible: panel.queue.running || panel.queue.resumeWaiting
                 text: "自動操作を停止"
                 onClicked: panel.queue.stop()
             }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -77,6 +78,15 @@ bool tour(Camera& camera) {
     for (const sim::Item& item : sportscode.items())
         if (item.title == model.activeTitle())
             seconds = item.seconds;
+    // The clock moves only once Download is pressed, or the transfer would start after it.
+    ok &= waitUntil(
+        "the download to start",
+        [&] {
+            const FilmList now = model.films();
+            return std::any_of(now.begin(), now.end(),
+                               [](const Film& f) { return f.status == status::fetching; });
+        },
+        10000);
     clock.advance(seconds * 0.5);
     ok &= waitUntil(
         "the transfer to pass 40 %", [&] { return model.progress() >= 0.4; }, 10000);
@@ -203,6 +213,41 @@ bool diagnostics(Camera& camera) {
     return ok;
 }
 
+// A run stopped by Sportscode quitting, with 「停止後に自動で再開」 ticked in the footer: the
+// stop's reason, and under it the line counting down to the next try.
+bool waitingToResume(Camera& camera) {
+    ManualClock clock;
+    auto demo = sim::makeDemo(clock);
+    sim::Sportscode& sportscode = *demo;
+    Program program(clock, std::move(demo));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    model.setResumesAutomatically(true);
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    const FilmList films = model.films();
+    for (int i : {0, 2, 5})
+        model.select(films.at(i).id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running() && !model.activeTitle().isEmpty(); },
+        10000);
+    clock.advance(1);
+    sportscode.quit();
+    model.tick();
+    ok &= waitUntil(
+        "the run to wait", [&] { return model.resumeWaiting(); }, 10000);
+    clock.advance(3);
+    model.tick();
+    ok &= camera.shoot(window, QStringLiteral("11-waiting-to-resume"));
+    model.setResumesAutomatically(false); // the later pictures show the footer as it comes
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -219,7 +264,7 @@ int main(int argc, char** argv) {
     // Each state on its own: one that fails still lets the others be shot.
     bool ok = tour(camera);
     for (bool (*shoot)(Camera&) :
-         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics})
+         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics, waitingToResume})
         ok &= shoot(camera);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,130 @@
+#include "QueueModel.h"
+#include "QueueTexts.h"
+#include "TextRules.h"
+#include "TransferSignal.h"
+
+#include <algorithm>
+
+namespace pelorin {
+namespace {
+
+constexpr int resumeTickMs = 1000;
+
+// What one try learns from Sportscode.
+struct ResumeAnswer {
+    QString team;
+    // The sheet of an item a stop interrupted had finished and was closed by its open control.
+    bool closedSheet = false;
+};
+
+} // namespace
+
+void QueueModel::startRefused(const QString& reason) {
+    endStarting();
+    if (std::exchange(resumeStarting_, false))
+        return resumeTryFailed(); // the message line keeps the stop's reason
+    if (!reason.isEmpty())
+        setMessage(reason);
+}
+
+// Only a run under way that stopped because Sportscode could not be reached, with items left
+// that no stop interrupted, waits; the tries are spent once three in a row have not saved an
+// item.
+void QueueModel::waitToResume(const QString& message, RunEnd end) {
+    const bool itemsLeft = std::any_of(films_.cbegin(), films_.cend(), [this](const Film& f) {
+        return f.selected && !resume_.interrupted().contains(idKey(f.id));
+    });
+    const bool resumable = resumesAutomatically_ && end == RunEnd::stoppedByFault &&
+                           failureUnreachable_ && running() && itemsLeft;
+    if (!resumable || !resume_.stopped(message, clock_.now()))
+        return endWaiting();
+    resumeTimer_ = std::make_unique<QTimer>();
+    resumeTimer_->setInterval(resumeTickMs);
+    connect(resumeTimer_.get(), &QTimer::timeout, this, &QueueModel::resumeTick);
+    resumeTimer_->start();
+    showResumeNotice();
+}
+
+void QueueModel::resumeTick() {
+    if (!resume_.waiting() || resumeAsking_ || resumeStarting_)
+        return;
+    if (resume_.due(clock_.now()))
+        return tryResume();
+    showResumeNotice();
+}
+
+// One question: is Sportscode there, with its Team Library on the same team? An item the stop
+// interrupted may have finished meanwhile; its sheet, which would refuse the start, is closed
+// by its open control, as the run would have (the item is not downloaded again). Then start()
+// decides with all its checks.
+void QueueModel::tryResume() {
+    resumeAsking_ = true;
+    showResumeNotice();
+    QStringList titles;
+    for (const Film& f : std::as_const(films_))
+        if (resume_.interrupted().contains(idKey(f.id)))
+            titles << normalizedLibraryTitle(f.title);
+    call(
+        [titles](const SCUI& d) {
+            const ax::Element library = d.library();
+            ResumeAnswer answer{d.team(library)};
+            const SCUI::Progress sheet = d.progressIn(library);
+            const bool finished =
+                transferSignal(sheet.value, sheet.information, sheet.alert).kind() ==
+                TransferSignal::Kind::Completed;
+            const bool interrupted =
+                !titles.isEmpty() &&
+                (sheet.title.isEmpty() || titles.contains(normalizedLibraryTitle(sheet.title)));
+            if (sheet.exists && sheet.open && finished && interrupted) {
+                d.press(*sheet.open);
+                answer.closedSheet = true;
+            }
+            return answer;
+        },
+        [this](const ResumeAnswer& answer) {
+            resumeAsking_ = false;
+            if (!canonicallyEqual(answer.team, team_))
+                return resumeTryFailed();
+            if (answer.closedSheet && resume_.soon(clock_.now()))
+                return showResumeNotice(); // the sheet closes before start() looks for it
+            resumeStarting_ = true;
+            showResumeNotice();
+            startRun();
+        },
+        [this](const QString&) {
+            resumeAsking_ = false;
+            resumeTryFailed();
+        },
+        Ticks::allowed);
+}
+
+void QueueModel::resumeTryFailed() {
+    if (resume_.failed(clock_.now()))
+        return showResumeNotice();
+    // The last try failed: the run gives up with its stop's message, and waits for the user.
+    const QString reason = resume_.reason();
+    endWaiting();
+    setMessage(reason);
+}
+
+void QueueModel::showResumeNotice() {
+    resumeNotice_ = resume_.notice(clock_.now(), resumeAsking_ || resumeStarting_);
+    emit resumeChanged();
+}
+
+void QueueModel::endWaiting() {
+    if (!resume_.waiting() && !resumeAsking_ && !resumeStarting_ && !resumeTimer_)
+        return;
+    if (resumeAsking_ || resumeStarting_) {
+        // The try's answers are dropped when they come back.
+        ++generation_;
+        pendingCalls_ -= driverThread_->dropQueued();
+        endStarting();
+    }
+    resumeAsking_ = resumeStarting_ = false;
+    resume_.end();
+    resumeTimer_.reset();
+    showResumeNotice();
+}
+
+} // namespace pelorin
