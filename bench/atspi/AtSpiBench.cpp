@@ -1,7 +1,9 @@
 #include "AtSpiSession.h"
 #include "CountingPlatform.h"
 #include "EventWait.h"
+#include "Median.h"
 #include "ProcessCpu.h"
+#include "RecordingPlatform.h"
 #include "ReferenceSnapshot.h"
 #include "SCUI.h"
 #include "Sportscode.h"
@@ -109,6 +111,43 @@ void BM_AtSpiSnapshot(benchmark::State& state) {
 BENCHMARK(BM_AtSpiSnapshot)
     ->ArgsProduct({{300, 2000}, {0, 1}})
     ->ArgNames({"rows", "reference"})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The load's floor: the 2,000-row snapshot against the very requests it sends, replayed in the
+// same batches with no reading logic between them, side by side in one run. The ratio is the
+// figure to read (the goal is 1.2 or less); the milliseconds depend on the machine.
+void BM_AtSpiLoadAgainstItsRequests(benchmark::State& state) {
+    Simulated simulated(int(state.range(0)));
+    if (!simulated.error.isEmpty())
+        return state.SkipWithError(simulated.error.toStdString().c_str());
+    bench::Recording recording(simulated.atspi);
+    Counting counting(recording);
+    pelorin::XattrExtensionFlag flag;
+    const pelorin::SCUI recorded(counting, flag);
+    const pelorin::SCUI scui(simulated.atspi, flag);
+    const auto expected = recorded.snapshot(); // also warms both sides up
+    std::vector<double> load, floor;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            pelorin::SCUI::Snapshot snapshot;
+            load.push_back(millisecondsOf([&] { snapshot = scui.snapshot(); }));
+            floor.push_back(millisecondsOf([&] { recording.replay(simulated.atspi); }));
+            if (snapshot.films != expected.films)
+                return state.SkipWithError("the snapshot changed between rounds");
+        }
+    }
+    state.counters["films"] = double(expected.films.size());
+    state.counters["requests"] = double(counting.requests);
+    state.counters["load_ms"] = median(load);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["load/floor"] = median(load) / median(floor);
+}
+BENCHMARK(BM_AtSpiLoadAgainstItsRequests)
+    ->Arg(2000)
+    ->ArgNames({"rows"})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)

@@ -56,7 +56,7 @@ void ListWriter::run() {
         const Ticket ticket = handed_;
         lock.unlock();
         const QByteArray bytes = encodeFilms(films);
-        // Dropped before the slow part, so that the model's next edit rarely has to copy.
+        // The writer's own copy, no longer needed once encoded: freed before the slow part.
         films = FilmList();
         const Outcome outcome{ticket, write_(path_, bytes)};
         if (written_)

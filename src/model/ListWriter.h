@@ -13,9 +13,10 @@
 namespace pelorin {
 
 // Saves the list on a thread of its own, so that no save holds the window's thread. Handing a
-// list over costs a reference (the list is implicitly shared); the writer encodes and writes
-// the newest list it has, and skips a list that a newer one replaced before its turn. So the
-// file only ever holds lists the model had, each newer than the one before.
+// list over copies it (the writer's copy shares nothing with the caller's, see save()); the
+// writer encodes and writes the newest list it has, and skips a list that a newer one replaced
+// before its turn. So the file only ever holds lists the model had, each newer than the one
+// before.
 class ListWriter {
 public:
     // Writes `data` to `path` durably and atomically; the failure's description, or nothing.

@@ -196,7 +196,9 @@ protected:
 // fault; and what it is told while the run goes on.
 TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     QProcess& simulator = session.launchSimulator(
-        downloads.path(), {QStringLiteral("--seconds"), QStringLiteral("60")});
+        // A transfer far longer than the checks of the running states take on a loaded machine;
+        // the run ends by the simulator's death, not by the transfer's end.
+        downloads.path(), {QStringLiteral("--seconds"), QStringLiteral("3600")});
     QProcess& program = session.launch(QStringLiteral(PELORIN_PROGRAM), {});
     ASSERT_TRUE(reader->attach(program.processId())) << "the program never appeared";
 
@@ -274,12 +276,17 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     EXPECT_EQ(description(heard, "選択：vs 東海大学 前半"),
               QStringLiteral("vs 東海大学 前半、2024/04/06、映像、要確認"));
 
-    // Told while the run went on: the row's status, the item being saved, the message.
-    pumpFor(300);
-    const auto told = reader->told();
+    // Told while the run went on: the row's status, the item being saved, the message. Each
+    // event crosses the bus in its own time, so each is waited for (bounded), not assumed.
     const auto wasTold = [&](const QString& role, const QString& what, const QString& text) {
-        return std::any_of(told.begin(), told.end(), [&](const Told& t) {
-            return t.role == role && t.what == what && t.text == text;
+        return pelorin::waitUntil(QStringLiteral("the screen reader to be told: ") + text, [&] {
+            const auto told = reader->told();
+            if (std::any_of(told.begin(), told.end(), [&](const Told& t) {
+                    return t.role == role && t.what == what && t.text == text;
+                }))
+                return true;
+            pumpFor(100);
+            return false;
         });
     };
     EXPECT_TRUE(wasTold(checkBox, "description", fetching));

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "AsOtherUser.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace pelorin;
 
@@ -28,13 +28,20 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     const QString path = dir.filePath("queue.json");
     writeFile(path, "old");
     EXPECT_FALSE(writeFileAtomically(dir.filePath("missing/queue.json"), "new"));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) { // root writes anyway
+    // A folder its writer may read but not write to. Root would write anyway, so the write
+    // runs as another user, who may read it too.
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    {
+        const AsOtherUser asUser;
         EXPECT_FALSE(writeFileAtomically(path, "new"));
+        EXPECT_EQ(readFile(path), "old");
     }
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
 }
 
 TEST(AtomicFile, StaleTemporariesAreRemovedAndOthersKept) {

@@ -181,6 +181,37 @@ TEST_F(QueueState, AListWeMayNotReadIsLeftInPlaceAndNothingIsSavedOverIt) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
 }
 
+// An unreadable list that cannot be kept under another name stays where it is, and no save
+// replaces it, even once the folder could be written again.
+TEST_F(QueueState, AnUnreadableListThatCannotBeKeptAsideIsNeverSavedOver) {
+    write("[{\"id\":");
+    // Readable by all; the folder writable by nobody.
+    const auto read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QFile::setPermissions(path, read | QFileDevice::WriteOwner);
+    QFile::setPermissions(dir.path(), read | enter);
+    std::unique_ptr<QueueModel> m;
+    {
+        const AsOtherUser asUser; // root would move it aside anyway
+        m = model();
+    }
+    // Now anyone may write there, the model's writer thread too, which began as that user.
+    const auto write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QFile::setPermissions(dir.path(), read | write | enter);
+    QFile::setPermissions(path, read | write);
+    EXPECT_TRUE(m->films().isEmpty());
+    EXPECT_TRUE(m->saveError().startsWith(
+        u"保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません："_qs +
+        path))
+        << m->saveError().toStdString();
+    m->persist();
+    m->waitUntilSaved();
+    EXPECT_EQ(saved(), "[{\"id\":");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"queue.json"});
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // A failed save leaves the message alone and shows its own line, which goes once a save works.
 TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
     const QString folder = dir.filePath("data");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,83 @@ TEST(RunStateTable, PropertiesFollowTheActivity) {
         EXPECT_EQ(s.starting(), r.starting) << name(r.activity);
     }
     EXPECT_EQ(RunState(), RunState(Activity::idle, Phase::awaitingSheet));
+}
+
+// The rules themselves, over every state reachable from the start, so that a wrong rule fails
+// even where the table above was copied from it.
+std::vector<RunState> reachable() {
+    std::vector<RunState> seen{RunState()};
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (const Event e : events) {
+            RunState next = seen[i];
+            if (next.apply(e) && std::find(seen.begin(), seen.end(), next) == seen.end())
+                seen.push_back(next);
+        }
+    return seen;
+}
+
+bool begins(Event e) {
+    return e == Event::loadBegins || e == Event::startBegins || e == Event::runBegins;
+}
+
+TEST(RunStateRules, ALoadAStartAndARunNeverOverlap) {
+    for (const RunState& s : reachable()) {
+        EXPECT_LE(int(s.loading()) + int(s.starting()) + int(s.running()), 1) << name(s);
+        for (const Event e : events)
+            if (begins(e)) {
+                EXPECT_EQ(s.allows(e), s.activity() == Activity::idle) << name(s) << " " << name(e);
+            }
+    }
+}
+
+TEST(RunStateRules, NoCallIsPostedWhileOneIsOut) {
+    for (const RunState& s : reachable()) {
+        RunState posted = s;
+        if (!posted.apply(Event::callPosted))
+            continue;
+        EXPECT_FALSE(posted.allows(Event::callPosted)) << "after " << name(s);
+        EXPECT_FALSE(posted.allows(Event::tickTaken)) << "after " << name(s);
+        EXPECT_TRUE(posted.allows(Event::callEnds)) << "after " << name(s);
+    }
+}
+
+TEST(RunStateRules, FromCompletingOnlyTheNextItemTakesThePhaseBack) {
+    for (const RunState& s : reachable()) {
+        if (s.phase() != Phase::completing)
+            continue;
+        for (const Event e : events) {
+            RunState next = s;
+            if (next.apply(e) && next.phase() != Phase::completing) {
+                EXPECT_EQ(e, Event::itemBegins) << name(s) << " went back on " << name(e);
+            }
+        }
+    }
+}
+
+TEST(RunStateRules, EveryReachableStateCanReachIdle) {
+    const std::vector<RunState> states = reachable();
+    std::vector<RunState> idle;
+    std::copy_if(states.begin(), states.end(), std::back_inserter(idle),
+                 [](const RunState& s) { return s.activity() == Activity::idle; });
+    ASSERT_FALSE(idle.empty());
+    // Grow the set of states that reach idle until nothing more joins it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const RunState& s : states) {
+            if (std::find(idle.begin(), idle.end(), s) != idle.end())
+                continue;
+            for (const Event e : events) {
+                RunState next = s;
+                if (next.apply(e) && std::find(idle.begin(), idle.end(), next) != idle.end()) {
+                    idle.push_back(s);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (const RunState& s : states)
+        EXPECT_NE(std::find(idle.begin(), idle.end(), s), idle.end()) << name(s) << " is stuck";
 }
 
 } // namespace

@@ -231,5 +231,28 @@ TEST_F(HttpsUpdateTest, ServerOutsideTheTrustedAuthoritiesIsRefused) {
     EXPECT_EQ(readFile(program), installedProgram);
 }
 
+// The trusted certificate names localhost and 127.0.0.1; the same server reached at ::1 is
+// some other host as far as the certificate says.
+TEST_F(HttpsUpdateTest, TrustedCertificateForAnotherHostIsRefused) {
+    if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6))
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    TlsServer elsewhere{QHostAddress(QHostAddress::LocalHostIPv6)};
+    const QByteArray xml = feedText({{"0.3.0", "program 0.3.0"}});
+    elsewhere.route("/appcast.xml", xml);
+    elsewhere.route("/appcast.xml.sig", feedSignature(xml));
+    elsewhere.route("/Pelorin-0.3.0", "program 0.3.0");
+    settings.feed = elsewhere.url("/appcast.xml").toString();
+    startUpdater();
+
+    updater->check();
+    ASSERT_TRUE(waitUntilIdle());
+
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.shown()[0].startsWith("error 更新情報を取得できません："))
+        << prompts.shown()[0].toStdString();
+    EXPECT_EQ(readFile(program), installedProgram);
+    EXPECT_TRUE(relaunched.isEmpty());
+}
+
 } // namespace
 } // namespace pelorin::test

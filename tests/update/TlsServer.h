@@ -33,19 +33,25 @@ public:
         EndlessGzip,
         EndlessDeflate,
     };
-    TlsServer() {
+    // Listens on `address`, which must be a loopback address.
+    explicit TlsServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
         certificate_ = QSslCertificate(readTls("server.pem"));
         key_ = QSslKey(readTls("server.key"), QSsl::Ec);
         EXPECT_FALSE(certificate_.isNull());
         EXPECT_FALSE(key_.isNull());
-        EXPECT_TRUE(listen(QHostAddress::LocalHost));
+        EXPECT_TRUE(listen(address));
     }
 
     // The certificate authority that signed the server's certificate.
     static QList<QSslCertificate> authority() { return {QSslCertificate(readTls("ca.pem"))}; }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+        QUrl url;
+        url.setScheme(QStringLiteral("https"));
+        url.setHost(serverAddress().toString());
+        url.setPort(serverPort());
+        url.setPath(path);
+        return url;
     }
     void route(const QString& path, QByteArray body) {
         routes_[path] = {std::move(body), Mode::Whole, {}};
