@@ -19,8 +19,12 @@ void QueueModel::start() {
 
 void QueueModel::startRun() {
     if (!run_.allows(RunState::Event::startBegins) || installing() || !loaded_ ||
-        selectedCount() == 0)
-        return startRefused({});
+        selectedCount() == 0) {
+        // Refused before it began: a start under way, if any, goes on.
+        if (std::exchange(resumeStarting_, false))
+            resumeTryFailed();
+        return;
+    }
     beginStarting();
     const auto refuse = [this](const QString& reason) { startRefused(reason); };
     call([](const SCUI& d) { return d.team(d.library()); },
