@@ -105,7 +105,7 @@ struct Keys {
 
 class Delegate final : public update::UpdaterDelegate {
 public:
-    std::optional<DomainError> mayPerformUpdateCheck(update::CheckKind) override { return {}; }
+    std::optional<DomainError> updateCheckRefusal(update::CheckKind) override { return {}; }
     void willInstallUpdate(const update::UpdateItem&) override { installing = true; }
     bool installing = false;
     void didAbortWithError(const Error& error) override { failure = error.description(); }

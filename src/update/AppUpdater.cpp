@@ -77,7 +77,7 @@ bool AppUpdater::busy() const {
     return model_ && (model_->running() || model_->loading());
 }
 
-std::optional<DomainError> AppUpdater::mayPerformUpdateCheck(update::CheckKind) {
+std::optional<DomainError> AppUpdater::updateCheckRefusal(update::CheckKind) {
     if (busy())
         return DomainError(errorDomain, busyErrorCode, busyErrorText);
     return std::nullopt;

@@ -56,7 +56,7 @@ public:
     Q_INVOKABLE void check();
 
     // Hooks called by the framework.
-    std::optional<DomainError> mayPerformUpdateCheck(update::CheckKind kind) override;
+    std::optional<DomainError> updateCheckRefusal(update::CheckKind kind) override;
     void willInstallUpdate(const update::UpdateItem& item) override;
     void didAbortWithError(const Error& error) override;
     bool shouldRelaunchApplication() override;

@@ -2,6 +2,7 @@
 
 #include "ExchangeEntries.h"
 #include "FeedErrors.h"
+#include "InstallError.h"
 #include "ProgramFolder.h"
 #include "StagingFolder.h"
 #include "UnpackArchive.h"
@@ -16,11 +17,6 @@
 namespace pelorin::update {
 
 namespace {
-
-DomainError installError(const QString& what, int error) {
-    return feedError(FeedErrorCode::installation,
-                     what + "（" + QString::fromLocal8Bit(std::strerror(error)) + "）");
-}
 
 bool isFolder(int parent, const QByteArray& name) {
     struct stat status {};

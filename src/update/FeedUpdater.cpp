@@ -139,7 +139,7 @@ void FeedUpdater::checkForUpdates(CheckKind kind) {
 bool FeedUpdater::begin(CheckKind kind) {
     if (!started_ || session_)
         return false;
-    if (delegate_.mayPerformUpdateCheck(kind))
+    if (delegate_.updateCheckRefusal(kind).has_value())
         return false;
     setSession(true);
     restart(feedBody_);

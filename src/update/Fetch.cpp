@@ -1,5 +1,6 @@
 #include "Fetch.h"
 
+#include "FetchCommon.h"
 #include "FetchTexts.h"
 #include "HttpsTransfer.h"
 
@@ -17,12 +18,6 @@
 namespace pelorin::update {
 
 namespace {
-
-constexpr qint64 chunkSize = 64 * 1024;
-
-DomainError fetchError(const QString& text) {
-    return feedError(FeedErrorCode::fetch, text);
-}
 
 QString systemReason() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -70,7 +65,7 @@ void Fetcher::readLocal(const QString& path, Subject subject, qint64 maxBytes, Q
         error = texts.cannotRead + path + "（" + systemReason() + "）";
     else if (!S_ISREG(status.st_mode))
         error = texts.notRegular + path;
-    std::array<char, chunkSize> chunk;
+    std::array<char, fetchChunkSize> chunk;
     for (qint64 total = 0; !error;) {
         const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n == 0)

@@ -1,5 +1,6 @@
 #include "HttpsTransfer.h"
 
+#include "FetchCommon.h"
 #include "FetchTexts.h"
 
 #include <QSslConfiguration>
@@ -9,12 +10,6 @@
 namespace pelorin::update {
 
 namespace {
-
-constexpr qint64 chunkSize = 64 * 1024;
-
-DomainError fetchError(const QString& text) {
-    return feedError(FeedErrorCode::fetch, text);
-}
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -62,7 +57,7 @@ void HttpsTransfer::connectTo(const QUrl& url) {
     head_.start(headDeadline_);
     socket_ = new QSslSocket(this);
     // Qt reads no further ahead than this, so the server's pace is ours.
-    socket_->setReadBufferSize(chunkSize);
+    socket_->setReadBufferSize(fetchChunkSize);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(authorities_);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -92,7 +87,7 @@ void HttpsTransfer::sendRequest() {
 }
 
 void HttpsTransfer::readSome() {
-    std::array<char, chunkSize> chunk;
+    std::array<char, fetchChunkSize> chunk;
     while (!over_ && socket_->bytesAvailable() > 0) {
         const qint64 n = socket_->read(chunk.data(), chunk.size());
         if (n <= 0)

@@ -1,12 +1,13 @@
 #include "Installer.h"
 
 #include "FeedErrors.h"
+#include "InstallError.h"
+#include "RandomName.h"
 
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,18 +18,6 @@ namespace {
 
 // The mode of a program whose own mode cannot be read.
 constexpr mode_t defaultMode = 0755;
-
-DomainError installError(const QString& what) {
-    return feedError(FeedErrorCode::installation,
-                     what + "（" + QString::fromLocal8Bit(std::strerror(errno)) + "）");
-}
-
-QString randomName() {
-    unsigned char bytes[12];
-    randombytes_buf(bytes, sizeof bytes);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
-}
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -61,10 +50,11 @@ StagingFile Installer::createStaging() {
             program.absolutePath(), kind_ == Kind::Bundle ? administrators_ : std::nullopt);
     if (kind_ == Kind::Bundle)
         return createInPrivateFolder();
-    if (sodium_init() < 0)
+    const auto suffix = randomName();
+    if (!suffix)
         throw feedError(FeedErrorCode::installation,
                         QStringLiteral("更新ファイルの保存場所を用意できません。"));
-    const QString name = "." + program.fileName() + ".update-" + randomName();
+    const QString name = "." + program.fileName() + ".update-" + *suffix;
     const QString path = folder_->path() + "/" + name;
     const int fd = ::openat(folder_->descriptor(), encoded(name).constData(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -1,6 +1,7 @@
 #include "StagingFolder.h"
 
 #include "FeedErrors.h"
+#include "RandomName.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -19,13 +19,6 @@ namespace {
 DomainError refused(const QString& path) {
     return feedError(FeedErrorCode::installation,
                      QStringLiteral("更新の作業フォルダが正しくありません：") + path);
-}
-
-QString randomSuffix() {
-    unsigned char bytes[12];
-    randombytes_buf(bytes, sizeof bytes);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
 }
 
 bool ours(const struct stat& status) {
@@ -58,9 +51,10 @@ std::vector<std::string> names(int folder) {
 
 StagingFolder::StagingFolder(int parent, const QString& parentPath, const QString& name)
     : parent_(parent) {
-    if (sodium_init() < 0)
+    const auto suffix = randomName();
+    if (!suffix)
         throw refused(parentPath);
-    name_ = "." + name + ".update-" + randomSuffix();
+    name_ = "." + name + ".update-" + *suffix;
     path_ = parentPath + "/" + name_;
     const QByteArray native = QFile::encodeName(name_);
     if (::mkdirat(parent_, native.constData(), 0700) != 0)

@@ -29,8 +29,9 @@ struct UpdateItem {
 class UpdaterDelegate {
 public:
     virtual ~UpdaterDelegate() = default;
-    // May a check run now? An error refuses it; the framework then ends the check quietly.
-    virtual std::optional<DomainError> mayPerformUpdateCheck(CheckKind kind) = 0;
+    // Why a check may not run now, or nothing when it may; on a refusal the framework ends the
+    // check quietly.
+    virtual std::optional<DomainError> updateCheckRefusal(CheckKind kind) = 0;
     virtual void willInstallUpdate(const UpdateItem& item) = 0;
     virtual void didAbortWithError(const Error& error) = 0;
     // Asked before the program is relaunched into the installed version.

@@ -10,11 +10,9 @@ namespace pelorin::update {
 // A release version: dot-separated non-negative integers ("0.10.1"), compared numerically part
 // by part, missing parts counting as zero ("0.2.0.0" equals "0.2.0"). Nothing else is a
 // version: no suffix, tag, sign, leading "v", space, leading zero or digit outside ASCII, and no
-// part above `maxPart`.
+// part of more than nine digits (so that every part fits an `unsigned`).
 class Version {
 public:
-    static constexpr unsigned maxPart = 999'999'999;
-
     static std::optional<Version> parse(const QString& text);
 
     std::strong_ordering operator<=>(const Version& other) const;

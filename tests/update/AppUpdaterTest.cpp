@@ -161,12 +161,12 @@ TEST_F(AppUpdaterTest, PermissionHookRefusesWhileBusyWhateverTheKind) {
     makeModel();
     startIdle(model.get());
     for (CheckKind kind : {CheckKind::UserInitiated, CheckKind::Scheduled})
-        EXPECT_FALSE(updater->mayPerformUpdateCheck(kind));
+        EXPECT_FALSE(updater->updateCheckRefusal(kind));
 
     startRunning();
     updater->start(running.get());
     for (CheckKind kind : {CheckKind::UserInitiated, CheckKind::Scheduled}) {
-        const auto refusal = updater->mayPerformUpdateCheck(kind);
+        const auto refusal = updater->updateCheckRefusal(kind);
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->domain(), "Pelorin.Update");
         EXPECT_EQ(refusal->code(), 1);
@@ -174,9 +174,9 @@ TEST_F(AppUpdaterTest, PermissionHookRefusesWhileBusyWhateverTheKind) {
                   "ダウンロードと一覧の読み込みが終わってから更新を確認してください。");
     }
     updater->start(model.get());
-    EXPECT_FALSE(updater->mayPerformUpdateCheck(CheckKind::Scheduled));
+    EXPECT_FALSE(updater->updateCheckRefusal(CheckKind::Scheduled));
     startLoading();
-    EXPECT_TRUE(updater->mayPerformUpdateCheck(CheckKind::Scheduled));
+    EXPECT_TRUE(updater->updateCheckRefusal(CheckKind::Scheduled));
 }
 
 TEST_F(AppUpdaterTest, RelaunchWhileLoadingAlertsAndDeclinesWithoutSaving) {
@@ -211,7 +211,7 @@ TEST_F(AppUpdaterTest, WithoutAModelEverythingIsAllowed) {
     EXPECT_EQ(updater->model(), nullptr);
     updater->check();
     EXPECT_EQ(framework->checks, 1);
-    EXPECT_FALSE(updater->mayPerformUpdateCheck(CheckKind::UserInitiated));
+    EXPECT_FALSE(updater->updateCheckRefusal(CheckKind::UserInitiated));
     EXPECT_TRUE(updater->shouldRelaunchApplication());
     EXPECT_FALSE(QFile::exists(saved));
 }

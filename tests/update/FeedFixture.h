@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QTimeZone>
 #include <sodium.h>
 
 namespace pelorin::test {
@@ -29,10 +28,12 @@ struct KeyPair {
     QByteArray signFeed(const QByteArray& xml, TimePoint expires) const {
         const QByteArray line =
             "expires " +
+            // toUTC(), not a UTC QTimeZone: Qt 6.4 writes the latter's offset as "+00:00",
+            // and the line must end in "Z".
             QDateTime::fromSecsSinceEpoch(
                 std::chrono::duration_cast<std::chrono::seconds>(expires.time_since_epoch())
-                    .count(),
-                QTimeZone::utc())
+                    .count())
+                .toUTC()
                 .toString(Qt::ISODate)
                 .toLatin1();
         return line + "\n" + signAs(update::Subject::Feed, {line, "\n", xml}).toLatin1() + "\n";

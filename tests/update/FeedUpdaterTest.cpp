@@ -1,4 +1,5 @@
 #include "FeedFixture.h"
+#include "Installer.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <QSignalSpy>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelorin::test {
 namespace {
@@ -416,6 +418,26 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         EXPECT_EQ(stagedFiles(), QStringList());
         EXPECT_TRUE(relaunched.isEmpty());
     }
+}
+
+// A link in a safe folder can still be re-pointed by its owner, so one owned by another user
+// is never followed to the program's folder.
+TEST_F(FeedUpdaterTest, ProgramFolderReachedThroughAnotherUsersLinkIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString link = folder.filePath("theirs");
+    ASSERT_TRUE(QFile::link(folder.filePath("bin"), link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    update::Installer installer(link + "/pelorin");
+
+    try {
+        installer.createStaging();
+        ADD_FAILURE() << "the link was followed";
+    } catch (const DomainError& error) {
+        EXPECT_EQ(error.description(),
+                  "他のユーザーが変更できる場所のため、更新ファイルを保存しません：" + link);
+    }
+    EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 TEST_F(FeedUpdaterTest, ChecksAreRefusedQuietlyWhileBusy) {

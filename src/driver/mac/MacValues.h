@@ -1,14 +1,15 @@
 #pragma once
 
-#include "Owned.h"
 #include "ax/Value.h"
 #include "mac/CFText.h"
+#include "mac/Owned.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 
 // Conversions between Core Foundation values and the port's values.
 namespace ax::mac {
 
+using pelorin::cf::Owned;
 using pelorin::cf::textOf;
 Owned<CFStringRef> stringOf(const QString& text);
 Owned<CFArrayRef> stringsOf(const QStringList& texts);

@@ -4,6 +4,7 @@
 #include "CodeCheck.h"
 #include "FeedErrors.h"
 #include "mac/CFText.h"
+#include "mac/Owned.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <Security/Security.h>
@@ -13,24 +14,7 @@ namespace pelorin::update {
 
 namespace {
 
-// Holds one reference from a Create or Copy call and releases it once.
-template <typename Ref> class Owned {
-public:
-    explicit Owned(Ref ref = nullptr)
-        : ref_(ref) {}
-    ~Owned() {
-        if (ref_)
-            CFRelease(ref_);
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-
-    Ref get() const { return ref_; }
-    Ref* out() { return &ref_; }
-
-private:
-    Ref ref_;
-};
+using cf::Owned;
 
 CFStringRef newString(const QString& text) {
     return CFStringCreateWithCharacters(

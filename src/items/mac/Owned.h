@@ -3,7 +3,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <utility>
 
-namespace ax::mac {
+// Header-only, so that each Mac service builds it over the framework it links.
+namespace pelorin::cf {
 
 // One reference to a Core Foundation object that this code owns (a Create or Copy result):
 // released exactly once, by the last owner, and never when it is NULL.
@@ -42,4 +43,4 @@ private:
     Ref ref_ = nullptr;
 };
 
-} // namespace ax::mac
+} // namespace pelorin::cf
