@@ -60,11 +60,16 @@ const QString usage = QStringLiteral(
     "  --version      print the version and exit\n"
     "  --help         print this text and exit\n");
 
+// Besides those: `--after-update=<pid>`, which the program that installed an update passes.
+const pelorin::KnownOptions options{
+    {QStringLiteral("--in-process"), QStringLiteral("--diagnose"), QStringLiteral("--no-redact")},
+    {QStringLiteral("--export"), QStringLiteral("--after-update")}};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered =
-            pelorin::answerCommandLine(argc, argv, QStringLiteral("pelorin"), usage, stdout))
+    if (const auto answered = pelorin::answerCommandLine(argc, argv, QStringLiteral("pelorin"),
+                                                         usage, options, stdout, stderr))
         return *answered;
     try {
         pelorin::requireUnicodeServices();

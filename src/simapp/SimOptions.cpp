@@ -100,6 +100,12 @@ bool setFault(sim::Faults& faults, const QString& knob) {
     return setter && setter(faults, knob.mid(equals + 1));
 }
 
+pelorin::KnownOptions knownOptions() {
+    return {
+        {"--sidebar", "--commands", "--manual-clock"},
+        {"--downloads", "--items", "--seconds", "--team", "--answer-ms", "--documents", "--fault"}};
+}
+
 QString usage() {
     return QStringLiteral(
         "sportscode-sim [--downloads DIR] [--items N] [--seconds S] [--team NAME] [--sidebar]\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "SimFaults.h"
 #include "SimLayout.h"
 #include "SimLibrary.h"
@@ -28,5 +29,7 @@ bool setFault(sim::Faults& faults, const QString& knob);
 // The options, or the text explaining what is wrong.
 std::optional<SimOptions> parseOptions(const QStringList& arguments, QString& error);
 QString usage();
+// The options parseOptions() takes, for the first look at the command line.
+pelorin::KnownOptions knownOptions();
 
 } // namespace simapp

@@ -15,8 +15,9 @@
 // bus (whatever the desktop's switch says), under the application name that the bundle
 // identifier maps to, so that the driver finds it as it would find the real one.
 int main(int argc, char** argv) {
-    if (const auto answered = pelorin::answerCommandLine(
-            argc, argv, QStringLiteral("sportscode-sim"), simapp::usage(), stdout))
+    if (const auto answered =
+            pelorin::answerCommandLine(argc, argv, QStringLiteral("sportscode-sim"),
+                                       simapp::usage(), simapp::knownOptions(), stdout, stderr))
         return *answered;
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     // Drawn in software: each window is a plain backing store, with no graphics context or

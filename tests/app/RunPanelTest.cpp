@@ -158,7 +158,7 @@ TEST_F(RunPanel, ResumeBoxAndTheWaitingLine) {
     show();
     QQuickItem* box = item("resumeBox");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->property("text").toString(), u"停止後に自動で再開"_qs);
+    EXPECT_EQ(box->property("text").toString(), u"停止後に自動で再開"_s);
     QMetaObject::invokeMethod(box, "toggle");
     QMetaObject::invokeMethod(box, "toggled");
     EXPECT_TRUE(queue.resumesAutomatically);
@@ -167,15 +167,14 @@ TEST_F(RunPanel, ResumeBoxAndTheWaitingLine) {
 
     EXPECT_FALSE(visible("resumeText"));
     EXPECT_FALSE(visible("haltButton"));
-    const QString line =
-        u"Sportscodeの応答を待っています。自動で再開します（1/3回目、あと15秒）"_qs;
+    const QString line = u"Sportscodeの応答を待っています。自動で再開します（1/3回目、あと15秒）"_s;
     queue.set(&FakeQueue::resumeNotice, line);
     queue.set(&FakeQueue::resumeWaiting, true);
     EXPECT_TRUE(visible("resumeText"));
     EXPECT_EQ(text("resumeText"), line);
     ASSERT_TRUE(visible("haltButton"));
     QMetaObject::invokeMethod(item("haltButton"), "clicked");
-    EXPECT_EQ(queue.calls, QStringList{u"stop"_qs});
+    EXPECT_EQ(queue.calls, QStringList{u"stop"_s});
 }
 
 } // namespace

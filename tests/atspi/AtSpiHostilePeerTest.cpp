@@ -8,6 +8,7 @@
 #include "SCUI.h"
 #include "atspi/AtSpiElement.h"
 #include "atspi/AtSpiPlatform.h"
+#include "atspi/InFlightWindow.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -232,6 +234,36 @@ QString subjectOf(const Case& c) {
 }
 
 } // namespace
+
+// How many requests the pipelined reads keep out, answer by answer: a reply slower than a
+// quarter of the time-out halves the window, a quicker one grows it by one, a lost one drops it
+// to one; it stays between 1 and the largest.
+TEST(AtSpiInFlightWindow, FollowsThePaceOfTheAnswers) {
+    const int timeout = 2000;
+    const struct {
+        const char* name;
+        std::vector<int> latencies; // -1: no answer in time
+        int size;
+    } cases[] = {
+        {"a quick answer", {100}, ax::atspi::InFlightWindow::initial + 1},
+        {"exactly a quarter", {500}, ax::atspi::InFlightWindow::initial + 1},
+        {"a slow answer", {501}, ax::atspi::InFlightWindow::initial / 2},
+        {"two slow answers", {1900, 1900}, ax::atspi::InFlightWindow::initial / 4},
+        {"slow answers for long", std::vector<int>(20, 1500), 1},
+        {"lost, then quick", {-1, 10, 10}, 3},
+        {"quick answers for long", std::vector<int>(1000, 1), ax::atspi::InFlightWindow::largest},
+    };
+    for (const auto& c : cases) {
+        ax::atspi::InFlightWindow window;
+        for (const int latency : c.latencies) {
+            if (latency < 0)
+                window.timedOut();
+            else
+                window.answered(latency, timeout);
+        }
+        EXPECT_EQ(window.size(), c.size) << c.name;
+    }
+}
 
 TEST_F(AtSpiHostilePeer, EveryUnexpectedReplyIsAnErrorCode) {
     ASSERT_EQ(platform->runningApplications(appName), std::vector<std::int32_t>{pid});

@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+
 #include "ProgramVersion.h"
 
 #include <QProcess>
@@ -47,6 +49,59 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
             EXPECT_TRUE(a.expected(p.name, output)) << output.toStdString();
         }
     }
+}
+
+// An option a program does not take, a stray argument or a missing value: the usage on the
+// standard error and exit code 2, before any window (again with no display at all).
+TEST(CommandLine, WhatAProgramDoesNotTakeIsRefusedWithTheUsage) {
+    const struct {
+        const char* program;
+        const char* name;
+        QStringList arguments;
+        QString told;
+    } cases[] = {
+        {PELORIN_PROGRAM, "pelorin", {"--bogus"}, "unknown option: --bogus"},
+        {PELORIN_PROGRAM,
+         "pelorin",
+         {"--in-process", "queue.json"},
+         "unexpected argument: queue.json"},
+        {PELORIN_PROGRAM, "pelorin", {"--diagnose", "--export"}, "needs a value: --export"},
+        {PELORIN_PROGRAM, "pelorin", {"--in-process=yes"}, "takes no value: --in-process"},
+        {SPORTSCODE_SIM_PROGRAM, "sportscode-sim", {"--bogus"}, "unknown option: --bogus"},
+        {SPORTSCODE_SIM_PROGRAM, "sportscode-sim", {"--items"}, "needs a value: --items"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(c.program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2) << error.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(error.startsWith(QString(c.name) + ": " + c.told + "\n" + c.name + " ["))
+            << error.toStdString();
+    }
+}
+
+// What the programs do take passes, Qt's own options among them, with one dash or two.
+TEST(CommandLine, KnownOptionsAndQtsOwnPass) {
+    const pelorin::KnownOptions known{{"--in-process"}, {"--export", "--after-update"}};
+    const QStringList taken[] = {
+        {"pelorin"},
+        {"pelorin", "--in-process", "--export", "out.json"},
+        {"pelorin", "--export=out.json", "--after-update=42"},
+        {"pelorin", "-platform", "offscreen", "--style", "Fusion", "-reverse"},
+        {"pelorin", "-qmljsdebugger=port:1234", "-psn_0_12345"},
+    };
+    for (const QStringList& arguments : taken)
+        EXPECT_EQ(pelorin::refusedArgument(arguments, known), std::nullopt)
+            << arguments.join(' ').toStdString();
 }
 
 } // namespace

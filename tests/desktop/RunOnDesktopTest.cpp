@@ -231,7 +231,7 @@ TEST_F(RunOnDesktop, ResumeKeepsTheMachineAwakeWhileTheRunWaitsAndTheNoticeCount
     EXPECT_TRUE(eventually([&] { return login1->held() == 0; }));
     EXPECT_EQ(login1->calls, 1);
     EXPECT_EQ(notifications->notices[0].body,
-              u"この実行で2件を保存しました。途中で1回、自動で再開しました。"_qs);
+              u"この実行で2件を保存しました。途中で1回、自動で再開しました。"_s);
 }
 
 // No bus at all: the ports do nothing, the run goes on to its end, and the log says so.

@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 using namespace pelorin;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -102,13 +103,13 @@ const Transient transients[] = {
     {"NoAnswer",
      [](sim::Sportscode& a) { a.setAttributeTimeout(sim::Part::LibraryWindow, "AXRole"); },
      [](sim::Sportscode& a) { a.setAttributeError(sim::Part::LibraryWindow, "AXRole", 0); },
-     u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_qs},
+     u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_s},
     {"ConnectionFails",
      [](sim::Sportscode& a) {
          a.setAttributeError(sim::Part::Application, "AXWindows", ax::errorFailure);
      },
      [](sim::Sportscode& a) { a.setAttributeError(sim::Part::Application, "AXWindows", 0); },
-     u"Sportscodeへの接続に失敗しました（AX -25200）。許可直後の場合はこのアプリを再起動してください。"_qs},
+     u"Sportscodeへの接続に失敗しました（AX -25200）。許可直後の場合はこのアプリを再起動してください。"_s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resume, ResumeAfter, ::testing::ValuesIn(transients), caseName<Transient>);
@@ -273,7 +274,7 @@ TEST_F(Resume, AnyActionOfTheUserEndsTheWait) {
     app.quit();
     ASSERT_TRUE(tickUntil([&] { return !model.get()->running(); }, 5));
     model->stop();
-    EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_qs));
+    EXPECT_EQ(model->message(), halted(u"ユーザー操作により停止。"_s));
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByUser);
 }
 

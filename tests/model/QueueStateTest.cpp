@@ -131,8 +131,8 @@ TEST_F(QueueState, BoundedAFailedReadLeavesTheListInPlace) {
     const auto m = model();
     EXPECT_TRUE(m->films().isEmpty());
     const QString refusal =
-        u"保存されていた一覧を読み込めなかったため、上書きしないよう一覧を保存しません。起動し直してください："_qs +
-        path + u"："_qs + qt_error_string(ELOOP);
+        u"保存されていた一覧を読み込めなかったため、上書きしないよう一覧を保存しません。起動し直してください："_s +
+        path + u"："_s + qt_error_string(ELOOP);
     EXPECT_EQ(m->saveError(), refusal);
     m->persist();
     m->waitUntilSaved();
@@ -201,7 +201,7 @@ TEST_F(QueueState, AnUnreadableListThatCannotBeKeptAsideIsNeverSavedOver) {
     QFile::setPermissions(path, read | write);
     EXPECT_TRUE(m->films().isEmpty());
     EXPECT_TRUE(m->saveError().startsWith(
-        u"保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません："_qs +
+        u"保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません："_s +
         path))
         << m->saveError().toStdString();
     m->persist();
