@@ -53,13 +53,26 @@ protected:
         settings.fileTimeLimit = 1s;
     }
 
-    // The feed, its signature and each release's file, served whole.
-    void serve(std::vector<Release> releases) {
+    // The feed, its signature and each release's file, served whole by `at`.
+    void serve(std::vector<Release> releases, TlsServer& at) {
         for (const Release& r : releases)
-            server.route("/" + r.fileName(), r.content);
+            at.route("/" + r.fileName(), r.content);
         const QByteArray xml = feedText(std::move(releases));
-        server.route("/appcast.xml", xml);
-        server.route("/appcast.xml.sig", feedSignature(xml));
+        at.route("/appcast.xml", xml);
+        at.route("/appcast.xml.sig", feedSignature(xml));
+    }
+    void serve(std::vector<Release> releases) { serve(std::move(releases), server); }
+
+    // A check whose feed cannot be fetched: one error told, nothing installed or relaunched.
+    void checkAndExpectTheFeedRefused() {
+        startUpdater();
+        updater->check();
+        ASSERT_TRUE(waitUntilIdle());
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_TRUE(prompts.shown()[0].startsWith("error 更新情報を取得できません："))
+            << prompts.shown()[0].toStdString();
+        EXPECT_EQ(readFile(program), installedProgram);
+        EXPECT_TRUE(relaunched.isEmpty());
     }
 
     TlsServer server;
@@ -220,15 +233,7 @@ TEST_F(HttpsUpdateTest, HostileServersAreRefusedAndTheCheckEnds) {
 TEST_F(HttpsUpdateTest, ServerOutsideTheTrustedAuthoritiesIsRefused) {
     serve({{"0.3.0", "program 0.3.0"}});
     settings.certificateAuthorities.clear();
-    startUpdater();
-
-    updater->check();
-    ASSERT_TRUE(waitUntilIdle());
-
-    ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_TRUE(prompts.shown()[0].startsWith("error 更新情報を取得できません："))
-        << prompts.shown()[0].toStdString();
-    EXPECT_EQ(readFile(program), installedProgram);
+    checkAndExpectTheFeedRefused();
 }
 
 // The trusted certificate names localhost and 127.0.0.1; the same server reached at ::1 is
@@ -237,21 +242,9 @@ TEST_F(HttpsUpdateTest, TrustedCertificateForAnotherHostIsRefused) {
     if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6))
         GTEST_SKIP() << "this machine has no IPv6 loopback";
     TlsServer elsewhere{QHostAddress(QHostAddress::LocalHostIPv6)};
-    const QByteArray xml = feedText({{"0.3.0", "program 0.3.0"}});
-    elsewhere.route("/appcast.xml", xml);
-    elsewhere.route("/appcast.xml.sig", feedSignature(xml));
-    elsewhere.route("/Pelorin-0.3.0", "program 0.3.0");
+    serve({{"0.3.0", "program 0.3.0"}}, elsewhere);
     settings.feed = elsewhere.url("/appcast.xml").toString();
-    startUpdater();
-
-    updater->check();
-    ASSERT_TRUE(waitUntilIdle());
-
-    ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_TRUE(prompts.shown()[0].startsWith("error 更新情報を取得できません："))
-        << prompts.shown()[0].toStdString();
-    EXPECT_EQ(readFile(program), installedProgram);
-    EXPECT_TRUE(relaunched.isEmpty());
+    checkAndExpectTheFeedRefused();
 }
 
 } // namespace

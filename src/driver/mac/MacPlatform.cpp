@@ -11,6 +11,21 @@ using mac::Owned;
 using mac::refOf;
 using mac::RetainedElement;
 
+namespace {
+
+// The texts of a list of names the system answered, skipping anything that is not a text.
+ErrorCode namesIn(const Owned<CFArrayRef>& list, QStringList& names) {
+    names.clear();
+    if (list)
+        for (CFIndex i = 0; i < CFArrayGetCount(list.get()); ++i)
+            if (const CFTypeRef name = CFArrayGetValueAtIndex(list.get(), i);
+                CFGetTypeID(name) == CFStringGetTypeID())
+                names.append(mac::textOf(static_cast<CFStringRef>(name)));
+    return success;
+}
+
+} // namespace
+
 bool MacPlatform::isProcessTrusted() {
     return AXIsProcessTrusted();
 }
@@ -92,15 +107,7 @@ ErrorCode MacPlatform::copyAttributeNames(const Element& element, QStringList& n
         return errorInvalidElement;
     Owned<CFArrayRef> list;
     const AXError code = AXUIElementCopyAttributeNames(ref, list.out());
-    if (code != kAXErrorSuccess)
-        return code;
-    names.clear();
-    if (list)
-        for (CFIndex i = 0; i < CFArrayGetCount(list.get()); ++i)
-            if (const CFTypeRef name = CFArrayGetValueAtIndex(list.get(), i);
-                CFGetTypeID(name) == CFStringGetTypeID())
-                names.append(mac::textOf(static_cast<CFStringRef>(name)));
-    return success;
+    return code == kAXErrorSuccess ? namesIn(list, names) : code;
 }
 
 ErrorCode MacPlatform::pid(const Element& element, std::int32_t& pid) {
@@ -138,15 +145,7 @@ ErrorCode MacPlatform::copyActionNames(const Element& element, QStringList& name
         return errorInvalidElement;
     Owned<CFArrayRef> list;
     const AXError code = AXUIElementCopyActionNames(ref, list.out());
-    if (code != kAXErrorSuccess)
-        return code;
-    names.clear();
-    if (list)
-        for (CFIndex i = 0; i < CFArrayGetCount(list.get()); ++i)
-            if (const CFTypeRef name = CFArrayGetValueAtIndex(list.get(), i);
-                CFGetTypeID(name) == CFStringGetTypeID())
-                names.append(mac::textOf(static_cast<CFStringRef>(name)));
-    return success;
+    return code == kAXErrorSuccess ? namesIn(list, names) : code;
 }
 
 void MacPlatform::openAccessibilitySettings() {
