@@ -27,6 +27,13 @@ protected:
     // Runs the installer under strace with `options`; its exit code and what it printed.
     std::pair<int, QString> install(const QStringList& options) {
         QProcess p;
+        // The leak checker cannot run under a tracer; a sanitized build's installer goes without.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (asan.isEmpty() ? QString() : asan + u':') +
+                               QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(environment);
         p.start(strace, QStringList{"-f", "-y", "-o", trace} + options +
                             QStringList{BUNDLE_INSTALL, bundle, archive});
         p.waitForFinished(60000);
