@@ -68,6 +68,22 @@ AXError codeOf(ax::ErrorCode code) {
     return AXError(code);
 }
 
+// A list of names the application gives for an element: its attributes' or its actions'.
+AXError copyNames(AXUIElementRef element, CFArrayRef* names, const char* call,
+                  ax::ErrorCode (ax::Platform::*read)(const ax::Element&, QStringList&)) {
+    const UIElement* found = target(element);
+    if (!found || !names)
+        return kAXErrorIllegalArgument;
+    if (!reaches(*found))
+        return kAXErrorCannotComplete;
+    QStringList list;
+    const ax::ErrorCode code = (application(call).*read)(found->element, list);
+    if (code != ax::success)
+        return codeOf(code);
+    *names = static_cast<CFArrayRef>(toCF(list, {}));
+    return kAXErrorSuccess;
+}
+
 } // namespace
 
 extern "C" {
@@ -176,33 +192,12 @@ AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRe
 }
 
 AXError AXUIElementCopyAttributeNames(AXUIElementRef element, CFArrayRef* names) {
-    const UIElement* found = target(element);
-    if (!found || !names)
-        return kAXErrorIllegalArgument;
-    if (!reaches(*found))
-        return kAXErrorCannotComplete;
-    QStringList list;
-    const ax::ErrorCode code =
-        application("AXUIElementCopyAttributeNames").copyAttributeNames(found->element, list);
-    if (code != ax::success)
-        return codeOf(code);
-    *names = static_cast<CFArrayRef>(toCF(list, {}));
-    return kAXErrorSuccess;
+    return copyNames(element, names, "AXUIElementCopyAttributeNames",
+                     &ax::Platform::copyAttributeNames);
 }
 
 AXError AXUIElementCopyActionNames(AXUIElementRef element, CFArrayRef* names) {
-    const UIElement* found = target(element);
-    if (!found || !names)
-        return kAXErrorIllegalArgument;
-    if (!reaches(*found))
-        return kAXErrorCannotComplete;
-    QStringList list;
-    const ax::ErrorCode code =
-        application("AXUIElementCopyActionNames").copyActionNames(found->element, list);
-    if (code != ax::success)
-        return codeOf(code);
-    *names = static_cast<CFArrayRef>(toCF(list, {}));
-    return kAXErrorSuccess;
+    return copyNames(element, names, "AXUIElementCopyActionNames", &ax::Platform::copyActionNames);
 }
 
 AXError AXUIElementGetPid(AXUIElementRef element, pid_t* pid) {
