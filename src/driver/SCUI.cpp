@@ -162,6 +162,10 @@ std::optional<ax::Element> SCUI::find(const ax::Element& root,
 // ---- the application and its windows ------------------------------------------------------
 
 ax::Element SCUI::app() const {
+    return connection().application;
+}
+
+SCUI::Connection SCUI::connection() const {
     if (!platform_->isProcessTrusted())
         throw SCError(QStringLiteral(
             "アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"));
@@ -171,7 +175,7 @@ ax::Element SCUI::app() const {
             QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));
     ax::Element application = platform_->applicationElement(pids.front());
     platform_->setMessagingTimeout(application, messagingTimeout);
-    return application;
+    return {application, pids.front()};
 }
 
 namespace {

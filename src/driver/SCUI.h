@@ -103,6 +103,7 @@ public:
     struct Started {
         ax::Element window; // the Team Library window Download was pressed in
         Pressed press = Pressed::confirmed;
+        std::int32_t pid = 0; // the process that showed it
     };
     // `beforePress` is told just before the press is sent: a failure after it may have started
     // the download all the same.
@@ -112,8 +113,10 @@ public:
     // Progress sheet and saved files.
     // The progress sheet, read in every window.
     Progress progress() const;
-    // The same, read in the Team Library window that start() returned.
-    Progress progressIn(const ax::Element& libraryWindow) const;
+    // The same, read in the Team Library window that start() returned. With the pid start()
+    // returned, a window that has gone with its process fails as Sportscode being unreachable:
+    // the application was started again, and nothing of the download can be read any more.
+    Progress progressIn(const ax::Element& libraryWindow, std::int32_t pid = 0) const;
     UrlSet documentURLs() const;
     UrlSet documentURLsOf(const ax::Element& window) const;
     // Presses the close button of the window showing `file` that is not among `before`;
@@ -126,6 +129,11 @@ public:
     void requestPermission() const;
 
 private:
+    struct Connection {
+        ax::Element application;
+        std::int32_t pid = 0;
+    };
+    Connection connection() const;
     // The walk's visit: each element returned together with the role read while expanding it,
     // so that callers filtering by role need not ask for it a second time.
     using Visit = std::function<void(const ax::Element& element, const QString& role)>;

@@ -40,6 +40,7 @@ std::optional<ax::Element> SCUI::downloadButton(const ax::Element& window) const
 SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
                           const std::function<void()>& beforePress) const {
     const SCUI reader = failingOnLostAnswers();
+    const std::int32_t pid = connection().pid;
     const ax::Element window = reader.library();
     if (!canonicallyEqual(reader.team(window), expectedTeam))
         throw SCError(QStringLiteral("チームが変更されました。一覧を読み直してください。"));
@@ -68,7 +69,7 @@ SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
         throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
     if (beforePress)
         beforePress();
-    return {window, pressAnsweredLate(*button)};
+    return {window, pressAnsweredLate(*button), pid};
 }
 
 } // namespace pelorin

@@ -38,11 +38,14 @@ SCUI::Progress SCUI::progress() const {
 // alone gives what reading every window gives, at a cost that does not grow with the document
 // windows piling up beside it. A window that has gone is read the long way, which tells why; an
 // application that does not answer stops the reading as reading every window would.
-SCUI::Progress SCUI::progressIn(const ax::Element& window) const {
-    app();
+SCUI::Progress SCUI::progressIn(const ax::Element& window, std::int32_t pid) const {
+    const std::int32_t running = connection().pid;
     const ax::ErrorCode code = platform_->copyAttributeValue(window, ax::attr::role).code;
     if (code == ax::errorCannotComplete) // no answer: the application hangs, as windows() finds
         throw connectionError(code);
+    if (code != ax::success && pid != 0 && running != pid)
+        throw SCError::unreachable(
+            QStringLiteral("Sportscodeが再起動されたため、ダウンロード中の項目を確認できません。"));
     if (code != ax::success)
         return progress();
     return progressAmong(walk(window, 0, true));

@@ -158,6 +158,8 @@ QString QueueModel::guidance() const {
         return texts::guidanceStopAfterCurrent;
     if (running())
         return texts::guidanceRunning;
+    if (resume_.waiting())
+        return texts::guidanceResuming;
     if (!loaded_)
         return texts::guidanceNotLoaded;
     if (const int count = selectedCount(); count > 0)

@@ -280,6 +280,7 @@ private:
     bool resumesAutomatically_ = false;
     AutoResume resume_;
     QString resumeNotice_;
+    bool guidedWaiting_ = false; // whether the guidance last told of the wait
     // A try is asking Sportscode, or its start() is under way.
     bool resumeAsking_ = false;
     bool resumeStarting_ = false;
@@ -310,6 +311,7 @@ private:
     std::optional<SCUI::Elements> windowsBefore_;
     // Where the current item's Download was pressed: its ticks read the sheet there.
     ax::Element libraryWindow_;
+    std::int32_t libraryPid_ = 0; // the process that showed it
     // Download or the open control answered with the messaging time-out's code: the next
     // reading of the sheet decides whether the press took.
     bool pressUnconfirmed_ = false;

@@ -33,7 +33,8 @@ void QueueModel::tick() {
     // Only in a run with no driver call out, which is where a call may be posted.
     if (!run_.allows(RunState::Event::callPosted) || !current_)
         return;
-    call([window = libraryWindow_](const SCUI& d) { return d.progressIn(window); },
+    call([window = libraryWindow_,
+          pid = libraryPid_](const SCUI& d) { return d.progressIn(window, pid); },
          [this](const SCUI::Progress& p) {
              if (run_.phase() == RunState::Phase::completing)
                  monitorCompletion(p);

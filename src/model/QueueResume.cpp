@@ -4,6 +4,7 @@
 #include "TransferSignal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelorin {
 namespace {
@@ -110,6 +111,8 @@ void QueueModel::resumeTryFailed() {
 void QueueModel::showResumeNotice() {
     resumeNotice_ = resume_.notice(clock_.now(), resumeAsking_ || resumeStarting_);
     emit resumeChanged();
+    if (std::exchange(guidedWaiting_, resume_.waiting()) != resume_.waiting())
+        emit derivedChanged(); // the guidance follows the wait
 }
 
 void QueueModel::endWaiting() {

@@ -137,6 +137,7 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
         [this, id](const SCUI::Started& started) {
             pressSent_ = true;
             libraryWindow_ = started.window;
+            libraryPid_ = started.pid;
             pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;
             status(id, status::fetching);
             setMessage(texts::waitingForStart);

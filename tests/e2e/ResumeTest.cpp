@@ -7,6 +7,10 @@ namespace {
 
 const QString notRunning = QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。");
 
+const QString waitingGuidance = QStringLiteral(
+    "停止した実行が自動で再開するのを待っています。すぐに再開するときは「③ ダウンロード"
+    "開始」、やめるときは「自動操作を停止」を押してください。");
+
 QString waitingLine(int attempt, int seconds) {
     return QStringLiteral("Sportscodeの応答を待っています。自動で再開します（%1/3回目、あと%2秒）")
         .arg(attempt)
@@ -73,6 +77,7 @@ TEST_P(ResumeAfter, TheRunStartsAgainAndNoItemIsPressedTwice) {
     EXPECT_EQ(model->message(), halted(c.reason));
     EXPECT_TRUE(waiting());
     EXPECT_EQ(notice(), waitingLine(1, 15));
+    EXPECT_EQ(model->guidance(), waitingGuidance);
     EXPECT_EQ(film(ids[1]).status, status::needsCheck);
 
     tickAfter(5);
@@ -85,6 +90,7 @@ TEST_P(ResumeAfter, TheRunStartsAgainAndNoItemIsPressedTwice) {
     ASSERT_TRUE(tickUntil([&] { return model.get()->running(); }, 5)) << notice().toStdString();
     EXPECT_FALSE(waiting());
     EXPECT_EQ(notice(), "");
+    EXPECT_EQ(model->guidance(), u"ダウンロード中です。Sportscodeを開いたままお待ちください。"_s);
     EXPECT_EQ(model->resumes(), 1);
 
     runToEnd();
@@ -110,6 +116,14 @@ const Transient transients[] = {
      },
      [](sim::Sportscode& a) { a.setAttributeError(sim::Part::Application, "AXWindows", 0); },
      u"Sportscodeへの接続に失敗しました（AX -25200）。許可直後の場合はこのアプリを再起動してください。"_s},
+    // Quit and started again between two ticks: its windows are back, the transfer is gone.
+    {"Restarted",
+     [](sim::Sportscode& a) {
+         a.quit();
+         a.launch();
+     },
+     [](sim::Sportscode&) {},
+     u"Sportscodeが再起動されたため、ダウンロード中の項目を確認できません。"_s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resume, ResumeAfter, ::testing::ValuesIn(transients), caseName<Transient>);
@@ -227,6 +241,7 @@ TEST_F(Resume, TheThirdFailedTryGivesUpWithTheStopsMessage) {
     tickAfter(240);
     EXPECT_FALSE(waiting());
     EXPECT_EQ(notice(), "");
+    EXPECT_NE(model->guidance(), waitingGuidance);
     EXPECT_EQ(model->message(), message);
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByFault);
 

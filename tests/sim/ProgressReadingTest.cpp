@@ -1,5 +1,7 @@
 #include "SimFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace simtest {
 namespace {
 
@@ -63,9 +65,12 @@ TEST_F(SimTest, TheLibraryWindowsProgressEqualsEveryWindowsAndDoesNotGrowWithDoc
 }
 
 // A window that has gone is read the long way: the result says what every window says.
+// Gone with its process (Sportscode started again), it fails as an unreachable Sportscode.
 TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindowAndAHungApplicationFailsAlike) {
     sim.addItem(item(QStringLiteral("Match A")));
-    const ax::Element window = scui.start(film(QStringLiteral("Match A")), sim.team()).window;
+    const SCUI::Started started = scui.start(film(QStringLiteral("Match A")), sim.team());
+    const ax::Element window = started.window;
+    EXPECT_EQ(started.pid, sim.currentPid());
     clock.advance(2);
     sim.quit();
     const QString gone = failureOf([&] { scui.progress(); });
@@ -73,6 +78,16 @@ TEST_F(SimTest, AGoneLibraryWindowIsReadInEveryWindowAndAHungApplicationFailsAli
     EXPECT_EQ(failureOf([&] { scui.progressIn(window); }), gone);
     sim.launch();
     const ax::Element again = sim.elements(Part::LibraryWindow).at(0);
+    try {
+        scui.progressIn(window, started.pid);
+        ADD_FAILURE() << "a window of a process that has gone read as a sheet";
+    } catch (const SCError& e) {
+        EXPECT_TRUE(e.unreachable());
+        EXPECT_EQ(e.message(),
+                  u"Sportscodeが再起動されたため、ダウンロード中の項目を確認できません。"_s);
+    }
+    expectSame(scui.progressIn(window), scui.progress());
+    expectSame(scui.progressIn(again, sim.currentPid()), scui.progress());
 
     // An application that does not answer fails both readings alike.
     sim.setAttributeTimeout(Part::Application, ax::attr::windows);
