@@ -183,7 +183,8 @@ void FeedUpdater::refuseOlderFeed(TimePoint expires) const {
         throw feedError(FeedErrorCode::verification,
                         QStringLiteral("以前に受け取ったものより古い更新情報のため、使用しません"
                                        "（有効期限 %1）。")
-                            .arg(QDateTime::fromSecsSinceEpoch(seconds(expires), Qt::UTC)
+                            .arg(QDateTime::fromSecsSinceEpoch(seconds(expires))
+                                     .toUTC()
                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))));
 }
 

@@ -20,6 +20,16 @@ void clear(GError*& error) {
     error = nullptr;
 }
 
+// The role as the element reports it (a number), named as libatspi 2.46 names it: later
+// versions call a push button "button", and the tables here should not follow the library's
+// spelling.
+QString roleOf(AtspiAccessible* element, GError** error) {
+    const AtspiRole role = atspi_accessible_get_role(element, error);
+    if (role == ATSPI_ROLE_PUSH_BUTTON)
+        return QStringLiteral("push button");
+    return take(atspi_role_get_name(role));
+}
+
 const std::pair<AtspiStateType, const char*> reported[] = {
     {ATSPI_STATE_ENABLED, "enabled"},     {ATSPI_STATE_SENSITIVE, "sensitive"},
     {ATSPI_STATE_SHOWING, "showing"},     {ATSPI_STATE_VISIBLE, "visible"},
@@ -29,7 +39,7 @@ const std::pair<AtspiStateType, const char*> reported[] = {
 Heard hear(AtspiAccessible* element) {
     Heard heard;
     GError* error = nullptr;
-    heard.role = take(atspi_accessible_get_role_name(element, &error));
+    heard.role = roleOf(element, &error);
     clear(error);
     heard.name = take(atspi_accessible_get_name(element, &error));
     clear(error);
@@ -178,11 +188,10 @@ void onEvent(AtspiEvent* event, void* data) {
     // The event carries no text of its own: the reader asks for it, as a screen reader does.
     AtspiAccessible* source = event->source;
     if (type.endsWith(QLatin1String("accessible-name")))
-        told->push_back({take(atspi_accessible_get_role_name(source, nullptr)),
-                         QStringLiteral("name"), take(atspi_accessible_get_name(source, nullptr))});
+        told->push_back({roleOf(source, nullptr), QStringLiteral("name"),
+                         take(atspi_accessible_get_name(source, nullptr))});
     else if (type.endsWith(QLatin1String("accessible-description")))
-        told->push_back({take(atspi_accessible_get_role_name(source, nullptr)),
-                         QStringLiteral("description"),
+        told->push_back({roleOf(source, nullptr), QStringLiteral("description"),
                          take(atspi_accessible_get_description(source, nullptr))});
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
