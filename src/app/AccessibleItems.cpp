@@ -72,6 +72,14 @@ public:
             QAccessibleQuickItem::doAction(name);
     }
 
+    // A progress bar shows a value nobody may set, and its name carries it. From Qt 6.11 it has
+    // a value interface, for which the bus offers Increase and Decrease, which would set it.
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && role() == QAccessible::ProgressBar)
+            return nullptr;
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
     int childCount() const override {
         return int(shownChildren<QAccessibleQuickItem>(*this).size());
     }

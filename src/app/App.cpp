@@ -4,6 +4,7 @@
 #include "FeedSettings.h"
 #include "ProgramVersion.h"
 
+#include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQmlComponent>

@@ -5,6 +5,7 @@
 #include "IconProvider.h"
 #include "ProgramVersion.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>

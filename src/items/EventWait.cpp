@@ -1,6 +1,7 @@
 #include "EventWait.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QThread>
 

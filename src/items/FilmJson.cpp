@@ -72,7 +72,8 @@ char* putCodePoint(char* out, char32_t c) {
 }
 
 // A JSON string in UTF-8, escaped as the reader expects; an unpaired surrogate becomes '?',
-// as QString::toUtf8 writes it. Writes into room the caller has sized for the worst case.
+// as Qt 6.4's QString::toUtf8 writes it (later Qt drops it; the file keeps one spelling). Writes
+// into room the caller has sized for the worst case.
 char* putString(char* out, QStringView text) {
     *out++ = '"';
     const char16_t* at = text.utf16();

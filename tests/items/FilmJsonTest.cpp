@@ -37,6 +37,21 @@ TEST(FilmJson, WritesCompactMembersInOrderAndReadsBack) {
     EXPECT_EQ(decodeFilms("[]"), FilmList{});
 }
 
+// UTF-8 of a text whose unpaired surrogates read '?', as the list's writer spells them (Qt's
+// own conversion differs between versions).
+std::string utf8WithQuestionMarks(const QString& text) {
+    QString paired;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            paired.append(c).append(text[++i]);
+        } else {
+            paired.append(c.isSurrogate() ? QChar(u'?') : c);
+        }
+    }
+    return paired.toStdString();
+}
+
 // The list is written as a stream; a JSON library's tree of the same records, dumped compact,
 // is the reference for escaping and UTF-8 of every kind of character.
 TEST(FilmJson, TheStreamWritesWhatATreeWouldForEveryCharacter) {
@@ -55,9 +70,9 @@ TEST(FilmJson, TheStreamWritesWhatATreeWouldForEveryCharacter) {
         films.append(Film(t, t, t, t, t.size() % 2 == 0, t));
         nlohmann::ordered_json object;
         for (const char* name : {"id", "title", "date", "kind"})
-            object[name] = t.toStdString();
+            object[name] = utf8WithQuestionMarks(t);
         object["selected"] = t.size() % 2 == 0;
-        object["status"] = t.toStdString();
+        object["status"] = utf8WithQuestionMarks(t);
         tree.push_back(object);
     }
     const std::string expected =
