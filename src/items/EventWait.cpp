@@ -1,8 +1,8 @@
 #include "EventWait.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QThread>
 
 namespace pelorin {
