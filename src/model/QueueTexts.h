@@ -17,8 +17,7 @@ inline const QString guidanceNotLoaded =
 inline const QString guidanceSelectedSuffix =
     QStringLiteral("件を選択中です。下の「③ ダウンロード開始」を押してください。");
 inline const QString guidanceResuming = QStringLiteral(
-    "停止した実行が自動で再開するのを待っています。すぐに再開するときは「③ ダウンロード開始」、"
-    "やめるときは「自動操作を停止」を押してください。");
+    "自動で再開するのを待っています。すぐに再開するときは「③ ダウンロード開始」を押してください。");
 inline const QString guidanceNothingSelected =
     QStringLiteral("保存したい項目の左側にチェックを付けてください。複数選べます。");
 

@@ -8,8 +8,7 @@ namespace {
 const QString notRunning = QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。");
 
 const QString waitingGuidance = QStringLiteral(
-    "停止した実行が自動で再開するのを待っています。すぐに再開するときは「③ ダウンロード"
-    "開始」、やめるときは「自動操作を停止」を押してください。");
+    "自動で再開するのを待っています。すぐに再開するときは「③ ダウンロード開始」を押してください。");
 
 QString waitingLine(int attempt, int seconds) {
     return QStringLiteral("Sportscodeの応答を待っています。自動で再開します（%1/3回目、あと%2秒）")

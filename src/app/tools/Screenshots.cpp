@@ -144,8 +144,15 @@ bool longTeamAtTheMinimumSize(Camera& camera) {
     for (int i : {1, 3})
         model.select(films.at(i).id, true);
     click(window, QStringLiteral("startButton"));
+    // Until Download has been pressed: the item reads 取得中, however fast the machine.
     ok &= waitUntil(
-        "the run to start", [&] { return model.running() && !model.activeTitle().isEmpty(); },
+        "the download to start",
+        [&] {
+            const FilmList now = model.films();
+            return model.running() && std::any_of(now.begin(), now.end(), [](const Film& f) {
+                       return f.status == status::fetching;
+                   });
+        },
         10000);
     return ok && camera.shoot(window, QStringLiteral("7-long-team-minimum-size"));
 }
