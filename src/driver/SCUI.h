@@ -123,6 +123,11 @@ public:
     // false when there is none (or it has no close button). A press answered late counts
     // when the window is gone at the next reading.
     bool closeNewDocument(const QUrl& file, const Elements& before) const;
+    // The one document shown since `previouslyOpen` whose file is named after the item (its
+    // title and the file's name compared as normalizedLibraryTitle() reads them); several are
+    // refused. Reads only, so that a replayed tree answers it without the files.
+    std::optional<QUrl> newDocumentFor(const QString& title, const UrlSet& previouslyOpen) const;
+    // The same document, its file's extension hidden.
     std::optional<QUrl> finishFile(const QString& title, const UrlSet& previouslyOpen) const;
 
     // The permission prompt and the accessibility settings pane.

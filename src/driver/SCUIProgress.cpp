@@ -142,7 +142,7 @@ bool SCUI::closeNewDocument(const QUrl& file, const Elements& before) const {
     return false;
 }
 
-std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previouslyOpen) const {
+std::optional<QUrl> SCUI::newDocumentFor(const QString& title, const UrlSet& previouslyOpen) const {
     UrlSet earlier;
     for (const QUrl& url : previouslyOpen)
         earlier.insert(url.isLocalFile() ? standardised(url) : url);
@@ -158,8 +158,14 @@ std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previou
             QStringLiteral("保存先が複数見つかりました。拡張子の設定を確認してください。"));
     if (matches.empty())
         return std::nullopt;
-    hideDownloadedExtension(matches.front(), *flag_);
     return matches.front();
+}
+
+std::optional<QUrl> SCUI::finishFile(const QString& title, const UrlSet& previouslyOpen) const {
+    const std::optional<QUrl> file = newDocumentFor(title, previouslyOpen);
+    if (file)
+        hideDownloadedExtension(*file, *flag_);
+    return file;
 }
 
 } // namespace pelorin

@@ -1,14 +1,14 @@
 #include "TreeExport.h"
 
 #include "ProgramVersion.h"
+#include "Redaction.h"
 #include "TextRules.h"
 #include "TreeFormat.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSysInfo>
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
+#include <algorithm>
 #include <unordered_map>
 
 namespace pelorin {
@@ -26,35 +26,6 @@ std::string utf8(const QString& text) {
 // the fault.
 bool keptAsIs(const QString& text) {
     return isDownloadLabel(text) || SCUI::isLibraryTitle(text) || text == QLatin1String("alert");
-}
-
-char32_t standIn(char32_t c) {
-    if (u_isUWhiteSpace(UChar32(c)) || u_ispunct(UChar32(c)))
-        return c;
-    if (u_isdigit(UChar32(c)))
-        return U'0';
-    UErrorCode status = U_ZERO_ERROR;
-    switch (uscript_getScript(UChar32(c), &status)) {
-    case USCRIPT_LATIN:
-        return u_isupper(UChar32(c)) ? U'X' : U'x';
-    case USCRIPT_HIRAGANA:
-        return U'あ';
-    case USCRIPT_KATAKANA:
-        return U'ア';
-    case USCRIPT_HAN:
-        return U'字';
-    case USCRIPT_HANGUL:
-        return U'가';
-    case USCRIPT_CYRILLIC:
-        return U'ж';
-    case USCRIPT_GREEK:
-        return U'ω';
-    case USCRIPT_COMMON:
-    case USCRIPT_INHERITED:
-        return c == 0x30FC ? c : U'·'; // the prolonged sound mark belongs to kana
-    default:
-        return U'?';
-    }
 }
 
 class TreeReader {
@@ -129,11 +100,18 @@ private:
         return id;
     }
 
+    // A redactable field's text becomes its placeholder; so does a path or URL in any
+    // attribute, since saved files are named after their items.
+    QString written(const QString& text, bool redactable) const {
+        if (!options_.redact || keptAsIs(text) || !(redactable || isLocation(text)))
+            return text;
+        return redactedText(text);
+    }
+
     json valueJson(const ax::Value& value, bool flag, bool redactable, int id, int depth,
                    std::vector<int>& next) {
         if (const auto* text = std::get_if<QString>(&value))
-            return utf8(redactable && options_.redact && !keptAsIs(*text) ? redactedText(*text)
-                                                                          : *text);
+            return utf8(written(*text, redactable));
         if (const auto* number = std::get_if<double>(&value))
             return flag ? json(*number != 0) : json(*number);
         if (const auto* element = std::get_if<ax::Element>(&value)) {
@@ -148,11 +126,12 @@ private:
             return json{{treeformat::refs, std::move(list)}};
         }
         if (const auto* url = std::get_if<QUrl>(&value))
-            return json{{treeformat::url, utf8(url->toString())}};
+            return json{
+                {treeformat::url, utf8(options_.redact ? redactedUrl(*url) : url->toString())}};
         if (const auto* texts = std::get_if<QStringList>(&value)) {
             json list = json::array();
             for (const QString& t : *texts)
-                list.push_back(utf8(t));
+                list.push_back(utf8(written(t, redactable)));
             return json{{treeformat::texts, std::move(list)}};
         }
         (void)id;
@@ -234,17 +213,15 @@ private:
     const char* truncated_ = nullptr;
 };
 
-} // namespace
-
-QString redactedText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const char32_t s = standIn(c);
-        out.append(QString::fromUcs4(&s, 1));
-    }
-    return out;
+// A text quoted within a longer one ("Match.mov" in "Big Match.mov") must not be replaced
+// first, or the longer one is no longer found and the rest of it shows.
+QStringList longestFirst(QStringList texts) {
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return texts;
 }
+
+} // namespace
 
 nlohmann::ordered_json exportTree(ax::Platform& platform, const ax::Element& application,
                                   const ExportOptions& options) {
@@ -256,7 +233,7 @@ nlohmann::ordered_json reportJson(const ConnectionReport& report, bool redact) {
     for (const CheckStep& step : report.steps) {
         QString found = step.found;
         if (redact)
-            for (const QString& text : step.userTexts)
+            for (const QString& text : longestFirst(step.userTexts))
                 if (!text.isEmpty() && !keptAsIs(text))
                     found.replace(text, redactedText(text));
         json s{{"step", utf8(step.name)}, {"passed", step.passed}, {"found", utf8(found)}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionCheck.h"
+#include "Redaction.h"
 #include "SCUI.h"
 
 #include <QString>
@@ -18,16 +19,13 @@ struct ExportBounds {
 };
 
 struct ExportOptions {
-    // Titles, values and descriptions become placeholders, except the texts Pelorin looks for.
+    // Titles, values and descriptions become placeholders, except the texts Pelorin looks for;
+    // so do the paths and URLs of any attribute (see redactedText).
     bool redact = true;
     ExportBounds bounds;
     // Called now and then with the number of elements read so far.
     std::function<void(std::size_t read)> progress;
 };
-
-// The placeholder of a text: the same number of characters, each replaced by a stand-in of its
-// own script (letters, kana, ideographs, digits); spaces and punctuation stay.
-QString redactedText(const QString& text);
 
 // The accessibility tree of the application's windows as JSON: each element's role, subrole,
 // identifier, title, description, value, states, actions and children, and the other

@@ -89,6 +89,11 @@ QString normalizedLibraryTitle(const QString& title) {
     return trimmed(nfc(removeClipCount(nfc(title))));
 }
 
+// The pattern is anchored at the end, so what removeClipCount() leaves is a prefix.
+QString trailingClipCount(const QString& title) {
+    return title.mid(removeClipCount(title).size());
+}
+
 bool isDownloadLabel(const QString& text) {
     const QString lower = nfc(fromIcu(toIcu(trimmed(text)).toLower(icu::Locale::getRoot())));
     return lower == u"download" || lower == u"ダウンロード";

@@ -20,6 +20,10 @@ std::optional<Film> libraryFilm(const QStringList& columns,
 // Canonical form of a title for equality: trailing clip count removed, NFC, trimmed.
 QString normalizedLibraryTitle(const QString& title);
 
+// The trailing clip count that normalizedLibraryTitle removes from a composed title, with the
+// white space before it; empty when there is none.
+QString trailingClipCount(const QString& title);
+
 // Whether a button title is the Download button's ("download" or "ダウンロード").
 bool isDownloadLabel(const QString& text);
 

@@ -2,13 +2,16 @@
 // tests/replay, each a regression case with its expectation beside it.
 #include "ConnectionCheck.h"
 #include "DriverFixture.h"
+#include "FileName.h"
 #include "Sportscode.h"
+#include "TextRules.h"
 #include "ThroughPlatform.h"
 #include "TransferSignal.h"
 #include "TreeExport.h"
 #include "TreeReplay.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,6 +60,11 @@ json exported(ax::Platform& platform, bool redact = false) {
     options.redact = redact;
     return json::parse(diagnosticFile(SCUI(platform, flag), {}, options).dump());
 }
+
+class RedactedDocuments : public drivertest::DriverTest {
+protected:
+    FakeFlag flag;
+};
 
 class ReplayTest : public ::testing::Test {
 protected:
@@ -133,16 +141,94 @@ TEST_F(ReplayTest, RedactedFileKeepsWhatTheDriverLooksFor) {
     EXPECT_TRUE(checkConnection(SCUI(replayed, flag)).passed());
 }
 
+// A trailing clip count stays for the driver to strip; a decomposed text is composed first.
 TEST(Replay, PlaceholdersKeepLengthAndScript) {
     const std::pair<const char*, const char*> cases[] = {
         {"vs 東海大学 前半", "xx 字字字字 字字"},
-        {"キックオフ集（8 クリップ）", "アアアアア字（0 アアアア）"},
-        {"Défense (12 clips)", "Xxxxxxx (00 xxxxx)"},
+        {"キックオフ集（8 クリップ）", "アアアアア字（8 クリップ）"},
+        {"Défense (12 clips)", "Xxxxxxx (12 clips)"},
+        {"Match (3 clips) B", "Xxxxx (0 xxxxx) X"},
         {"ひらがな", "ああああ"},
         {"𠀋", "字"},
+        {"\u30AB\u3099ード", "アーア"},
+        {"Note: vs Tokai", "Xxxx: xx Xxxxx"},
     };
     for (const auto& [text, placeholder] : cases)
         EXPECT_EQ(redactedText(QString::fromUtf8(text)), QString::fromUtf8(placeholder)) << text;
+}
+
+// Each name becomes its placeholder; the scheme, the slashes, a file's extension and the
+// encoding stay.
+TEST(Replay, PathsAndUrlsKeepTheirShape) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"/Users/hanako/Movies/vs 東海大学 前半.mov", "/Xxxxx/xxxxxx/Xxxxxx/xx 字字字字 字字.mov"},
+        {"file:///Users/hanako/vs%20%E6%9D%B1.mov", "file:///Xxxxx/xxxxxx/xx%20%E5%AD%97.mov"},
+        {"file:///Users/hanako/vs 東.mov", "file:///Xxxxx/xxxxxx/xx 字.mov"},
+        {"/Users/hanako/Drill.SCTimeline", "/Xxxxx/xxxxxx/Xxxxx.SCTimeline"},
+        {"/home/hanako/Tokai.Meiji Final", "/xxxx/xxxxxx/Xxxxx.Xxxxx Xxxxx"},
+        {"/home/hanako/", "/xxxx/xxxxxx/"},
+        {"https://hudl.com/team/%E6%9D%B1?id=42", "https://xxxx.xxx/xxxx/字?xx·00"},
+    };
+    for (const auto& [text, placeholder] : texts) {
+        EXPECT_TRUE(isLocation(QString::fromUtf8(text))) << text;
+        EXPECT_EQ(redactedText(QString::fromUtf8(text)), QString::fromUtf8(placeholder)) << text;
+    }
+    EXPECT_EQ(redactedUrl(QUrl::fromLocalFile(QStringLiteral("/Users/hanako/2024:04:06 vs A.mp4"))),
+              QStringLiteral("file:///Xxxxx/xxxxxx/0000:00:00 xx X.mp4"));
+    EXPECT_EQ(redactedUrl(QUrl(QStringLiteral("mailto:hanako@example.com"))),
+              QStringLiteral("mailto:xxxxxx@xxxxxxx.xxx"));
+}
+
+// Document windows name their files under the user's home folder, as a URL text or as a URL,
+// and the names differ from the titles in ways the driver looks past. Redacted, the paths name
+// no one, and each replayed title still finds its own document.
+TEST_F(RedactedDocuments, StillMatchTheirItems) {
+    const struct {
+        QString title, name;
+        bool asUrl;
+    } cases[] = {
+        {QStringLiteral("Match A（2 クリップ）"), QStringLiteral("Match A (3 clips).mov"), false},
+        {QStringLiteral("ガード練習"), QStringLiteral("\u30AB\u3099ード練習.mp4"), true},
+        {QStringLiteral("2024/04/06 vs 東海"), QStringLiteral("2024:04:06 vs 東海.mov"), false},
+    };
+    for (const auto& c : cases) {
+        const QUrl file = QUrl::fromLocalFile(QStringLiteral("/Users/hanako/Movies/") + c.name);
+        if (c.asUrl)
+            window({{"AXTitle", c.name}, {"AXURL", file}});
+        else
+            window({{"AXTitle", c.name}, {"AXDocument", file.toString(QUrl::FullyEncoded)}});
+    }
+    const SCUI live(tree, flag);
+    for (const auto& c : cases)
+        ASSERT_TRUE(live.newDocumentFor(c.title, {})) << c.title.toStdString();
+
+    const json file = json::parse(exportTree(tree, app, ExportOptions{}).dump());
+    const QString text = QUrl::fromPercentEncoding(QByteArray::fromStdString(file.dump()));
+    EXPECT_FALSE(text.contains(QStringLiteral("hanako"))) << text.toStdString();
+    ax::MemoryTree replayed;
+    replayTree(replayed, file);
+    const SCUI again(replayed, flag);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_FALSE(text.contains(deletingPathExtension(nfc(c.name))));
+        const auto found = again.newDocumentFor(redactedText(c.title), {});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(QFileInfo(found->toLocalFile()).suffix(), QFileInfo(c.name).suffix());
+    }
+}
+
+// Of two quoted texts, one within the other, neither shows once redacted.
+TEST(Replay, RedactedReportQuotesNoneOfTheUsersTexts) {
+    ConnectionReport report;
+    report.steps.push_back(
+        {QStringLiteral("Team Libraryウィンドウ"),
+         false,
+         QStringLiteral("「Match.mov」()、「Big Match.mov」()、「Team Library」()"),
+         QStringLiteral("…"),
+         {QStringLiteral("Match.mov"), QStringLiteral("Big Match.mov"),
+          QStringLiteral("Team Library")}});
+    EXPECT_EQ(reportJson(report, true).at("steps").at(0).at("found"),
+              "「Xxxxx.xxx」()、「Xxx Xxxxx.xxx」()、「Team Library」()");
 }
 
 TEST(Replay, ReadsAndActionsAnswerAsTheFileSays) {

@@ -4,7 +4,9 @@
 #include "RunFixture.h"
 #include "TreeReplay.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QUrl>
 
 using namespace pelorin;
 
@@ -59,6 +61,67 @@ TEST_F(DiagnosticExport, ABoundCutsTheTreeShortAndSaysWhich) {
     options.bounds.depth = 2;
     const auto shallow = exportTree(port.platform(), SCUI(port.platform(), flag).app(), options);
     EXPECT_EQ(shallow.at("truncated"), "depth");
+}
+
+// Replayed documents name files that are not on this machine: only their names are compared.
+class NoFlag final : public ExtensionFlag {
+public:
+    void set(const QString&) override {}
+    void forgetCached(const QString&) override {}
+    std::optional<bool> read(const QString&) override { return true; }
+};
+
+// The saved files' paths name their items and the user. Redacted, neither shows anywhere in
+// the file, yet in its replay each item still finds the document the run saved it in.
+// Unredacted, the paths stay as they are.
+TEST_F(DiagnosticExport, RedactedPathsNameNoItemNorUserYetLeadToTheirDocuments) {
+    const QStringList titles{QStringLiteral("vs 東海大学 前半"),
+                             QStringLiteral("2024/04/06 Défense (12 clips)")};
+    const QStringList ids{app.addItem(simItem(titles[0], "2024/04/06", "映像", "mov")),
+                          app.addItem(simItem(titles[1], "2024/04/06", "プレイリスト", "mp4"))};
+    load();
+    for (const QString& id : ids)
+        model->select(id, true);
+    model->start();
+    runToEnd();
+    ASSERT_EQ(statuses(), QStringList(2, status::finished));
+    const QStringList saved = app.savedFiles();
+    ASSERT_EQ(saved.size(), 2);
+
+    Diagnostics diagnostics(*model.get());
+    const QString path = data.filePath(QStringLiteral("out.json"));
+    diagnostics.exportTo(path);
+    ASSERT_TRUE(waitFor(diagnostics));
+    const json file = readJsonFile(path);
+    // Decoded, so that a path written as an encoded URL shows its names too.
+    const QString text = QUrl::fromPercentEncoding(QByteArray::fromStdString(file.dump()));
+    EXPECT_FALSE(text.contains(userName)) << text.toStdString();
+    for (const QString& title : titles) {
+        EXPECT_FALSE(text.contains(title)) << title.toStdString();
+        EXPECT_FALSE(text.contains(QString(title).replace(u'/', u':'))) << title.toStdString();
+    }
+
+    ax::MemoryTree replayed;
+    replayTree(replayed, file);
+    NoFlag noFlag;
+    const SCUI again(replayed, noFlag);
+    const FilmList films = again.snapshot().films;
+    ASSERT_EQ(films.size(), 2);
+    for (qsizetype i = 0; i < films.size(); ++i) {
+        ASSERT_EQ(films[i].id, ids[i]);
+        const auto found = again.newDocumentFor(films[i].title, {});
+        ASSERT_TRUE(found) << films[i].title.toStdString();
+        // The redacted twin of the item's own file: its extension, and its length.
+        EXPECT_EQ(QFileInfo(found->toLocalFile()).suffix(), QFileInfo(saved[i]).suffix());
+        EXPECT_EQ(found->toLocalFile().size(), saved[i].size());
+    }
+
+    ExportOptions unredacted;
+    unredacted.redact = false;
+    const std::string plain = diagnosticFile(SCUI(port.platform(), flag), {}, unredacted).dump();
+    for (const QString& s : saved)
+        EXPECT_NE(plain.find(QUrl::fromLocalFile(s).toString(QUrl::FullyEncoded).toStdString()),
+                  std::string::npos);
 }
 
 // Neither the check nor the export runs while a load is under way.

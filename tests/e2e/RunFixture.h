@@ -73,7 +73,10 @@ protected:
     QTemporaryDir data;
     QTemporaryDir downloads;
     pelorin::ManualClock clock;
-    sim::Sportscode app{clock, downloads.path()};
+    // Under a home folder, as on the desktop, so that the saved files' paths name the user.
+    static inline const QString userName = QStringLiteral("hanako");
+    sim::Sportscode app{
+        clock, downloads.filePath(QStringLiteral("Users/") + userName + QStringLiteral("/Movies"))};
     ThroughPlatform port{app};
     pelorin::XattrExtensionFlag flag;
     SettledModel model;
