@@ -97,7 +97,7 @@ Popup {
             objectName: "redactBox"
             checked: dialog.diagnostics ? dialog.diagnostics.redact : true
             onToggled: if (dialog.diagnostics) dialog.diagnostics.redact = checked
-            text: "タイトルや値を伏せ字にする（ボタン名・識別子はそのまま）"
+            text: "タイトルや値、ファイルの場所を伏せ字にする（識別子とPelorinが探す名前はそのまま）"
             font.pixelSize: 12
             contentItem: Text {
                 leftPadding: redactBox.indicator.width + 8
