@@ -22,6 +22,9 @@ public:
     ax::Element applicationElement(std::int32_t pid) override {
         return ++requests, inner_.applicationElement(pid);
     }
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override {
+        return ++requests, inner_.applicationVersion(pid, version);
+    }
     void setMessagingTimeout(const ax::Element& e, double s) override {
         ++requests, inner_.setMessagingTimeout(e, s);
     }

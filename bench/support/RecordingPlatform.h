@@ -36,6 +36,13 @@ public:
         keep([pid](ax::Platform& p) { p.applicationElement(pid); });
         return inner_.applicationElement(pid);
     }
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override {
+        keep([pid](ax::Platform& p) {
+            QString ignored;
+            p.applicationVersion(pid, ignored);
+        });
+        return inner_.applicationVersion(pid, version);
+    }
     void setMessagingTimeout(const ax::Element& e, double s) override {
         keep([e, s](ax::Platform& p) { p.setMessagingTimeout(e, s); });
         inner_.setMessagingTimeout(e, s);

@@ -60,6 +60,15 @@ private:
 
 ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report);
 
+// The process, and the application's version where the platform tells it.
+QString processFound(ax::Platform& platform, std::int32_t pid) {
+    QString found = QStringLiteral("PID ") + QString::number(pid);
+    QString version;
+    if (platform.applicationVersion(pid, version) == ax::success && !version.isEmpty())
+        found += QStringLiteral("、バージョン ") + version;
+    return found;
+}
+
 } // namespace
 
 bool ConnectionReport::passed() const {
@@ -106,7 +115,7 @@ ConnectionReport checkConnection(const SCUI& given) {
                           QStringLiteral("バンドルID ") + SCUI::bundleID +
                               QStringLiteral(" のアプリが見つかりません"),
                           adviceOf());
-    steps.pass(running, QStringLiteral("PID ") + QString::number(pids.front()));
+    steps.pass(running, processFound(platform, pids.front()));
 
     const QString answering = QStringLiteral("Sportscodeの応答");
     ax::Element application;

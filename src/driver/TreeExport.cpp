@@ -28,6 +28,15 @@ bool keptAsIs(const QString& text) {
     return isDownloadLabel(text) || SCUI::isLibraryTitle(text) || text == QLatin1String("alert");
 }
 
+// The application's version as the platform shows it; null when it cannot be read.
+json versionOf(ax::Platform& platform, const std::vector<std::int32_t>& pids) {
+    QString version;
+    if (pids.empty() || platform.applicationVersion(pids.front(), version) != ax::success ||
+        version.isEmpty())
+        return nullptr;
+    return utf8(version);
+}
+
 class TreeReader {
 public:
     TreeReader(ax::Platform& platform, const ExportOptions& options)
@@ -263,8 +272,7 @@ nlohmann::ordered_json diagnosticFile(const SCUI& ui, const std::map<QString, in
          {{"bundleID", utf8(SCUI::bundleID)},
           {"running", !pids.empty()},
           {"pid", pids.empty() ? json(nullptr) : json(pids.front())},
-          // The port does not read an application's version (yet).
-          {"version", nullptr}}},
+          {"version", versionOf(platform, pids)}}},
         {"trusted", trusted},
         {"check", reportJson(checkConnection(ui), options.redact)},
         {"queue", std::move(counts)},

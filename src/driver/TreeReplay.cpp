@@ -37,6 +37,8 @@ public:
         const json pid = sportscode.value("pid", json(nullptr));
         const std::int32_t processID = pid.is_number_integer() ? pid.get<std::int32_t>() : 1;
         tree_.setApplication(processID, application);
+        if (const json version = sportscode.value("version", json(nullptr)); version.is_string())
+            tree_.setApplicationVersion(processID, text(version));
         tree_.setRunning(SCUI::bundleID, {processID});
         tree_.setTrusted(file.value("trusted", true));
         return application;

@@ -62,7 +62,8 @@ inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 //   sim.setActionError(Part::DownloadButton, code)
 //   sim.afterReads(Part::TeamSwitcher, "AXValue", 1, [&] { sim.switchTeam("B"); })
 //                                                 runs once, after the n-th such read
-//   sim.quit(), sim.launch(), sim.setTrusted(false), sim.setPromptGrants(true)
+//   sim.quit(), sim.launch(), sim.setTrusted(false), sim.setPromptGrants(true),
+//   sim.setVersion("14.3.2 (14320)")
 //   sim.setDownloadEnabled(false), sim.showAlert(text), sim.dismissAlert(),
 //   sim.closeDocuments()
 //   sim.downloadPresses(), sim.selectedItems(), sim.savedFiles(), sim.elements(Part)
@@ -111,6 +112,9 @@ public:
     void launch();
     bool isRunning() const;
     std::int32_t currentPid() const;
+    // The version the application reports (the simulator's own by default); empty: none. It
+    // holds across launches.
+    void setVersion(const QString& version);
     void setTrusted(bool trusted);
     // Whether the permission prompt grants the permission (as the user would).
     void setPromptGrants(bool grants);
@@ -154,6 +158,7 @@ public:
     void promptForTrust() override;
     std::vector<std::int32_t> runningApplications(const QString& bundleID) override;
     ax::Element applicationElement(std::int32_t pid) override;
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override;
     void setMessagingTimeout(const ax::Element& application, double seconds) override;
     ax::Reading copyAttributeValue(const ax::Element& element, const QString& attribute) override;
     std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& element,
@@ -240,6 +245,7 @@ private:
     // The application.
     bool running_ = false;
     std::int32_t pid_ = firstPid - 1;
+    QString version_;
     bool promptGrants_ = false;
     bool downloadEnabled_ = true;
     QStringList selected_;

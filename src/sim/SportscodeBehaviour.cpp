@@ -378,6 +378,13 @@ std::int32_t Sportscode::currentPid() const {
     return pid_;
 }
 
+void Sportscode::setVersion(const QString& version) {
+    Lock lock(mutex_);
+    version_ = version;
+    if (running_)
+        tree_.setApplicationVersion(pid_, version_);
+}
+
 void Sportscode::setTrusted(bool trusted) {
     tree_.setTrusted(trusted);
 }
@@ -559,6 +566,10 @@ std::vector<std::int32_t> Sportscode::runningApplications(const QString& bundle)
 
 ax::Element Sportscode::applicationElement(std::int32_t processID) {
     return tree_.applicationElement(processID);
+}
+
+ax::ErrorCode Sportscode::applicationVersion(std::int32_t processID, QString& version) {
+    return tree_.applicationVersion(processID, version);
 }
 
 void Sportscode::setMessagingTimeout(const ax::Element& application, double seconds) {

@@ -1,4 +1,5 @@
 // Building and refreshing the simulated interface's elements.
+#include "ProgramVersion.h"
 #include "SimValues.h"
 #include "Sportscode.h"
 
@@ -9,7 +10,8 @@ namespace sim {
 Sportscode::Sportscode(const pelorin::Clock& clock, QString downloadFolder, Layout layout)
     : clock_(clock)
     , folder_(std::move(downloadFolder))
-    , layout_(std::move(layout)) {
+    , layout_(std::move(layout))
+    , version_(pelorin::version) {
     libraries_[team_];
     launch();
 }
@@ -77,6 +79,7 @@ void Sportscode::build() {
         make(Part::MenuBar, {{ax::attr::role, text(ax::role::menuBar)}, {ax::attr::children, {}}});
     buildLibraryWindow();
     tree_.setApplication(pid_, app_);
+    tree_.setApplicationVersion(pid_, version_);
     tree_.setRunning(bundleID, {pid_});
     refreshWindows();
 }

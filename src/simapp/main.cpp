@@ -1,5 +1,6 @@
 #include "CommandChannel.h"
 #include "CommandLine.h"
+#include "ProgramVersion.h"
 #include "SimOptions.h"
 #include "SimView.h"
 #include "SlowAnswers.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(sim::bundleID);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Sportscode (simulated)"));
+    // Qt 6.4 keeps this off the accessibility bus: its Application interface's Version is Qt's.
+    QGuiApplication::setApplicationVersion(pelorin::version);
 
     QString error;
     const auto options = simapp::parseOptions(QGuiApplication::arguments(), error);

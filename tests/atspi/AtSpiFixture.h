@@ -40,6 +40,9 @@ public:
     ax::Element applicationElement(std::int32_t pid) override {
         return timed([&] { return inner_.applicationElement(pid); });
     }
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override {
+        return timed([&] { return inner_.applicationVersion(pid, version); });
+    }
     void setMessagingTimeout(const ax::Element& e, double s) override {
         inner_.setMessagingTimeout(e, s);
     }

@@ -2,6 +2,8 @@
 // as it does live.
 #include "AtSpiFixture.h"
 #include "ConnectionCheck.h"
+#include "ProgramVersion.h"
+#include "ScreenReader.h"
 #include "TransferSignal.h"
 #include "TreeExport.h"
 #include "TreeReplay.h"
@@ -47,6 +49,23 @@ TEST_F(AtSpiReplayTest, AtSpiExportReplaysAsTheLiveRead) {
     EXPECT_TRUE(itemsOf(again.films) == itemsOf(read.films));
     EXPECT_TRUE(checkConnection(replayed).passed())
         << checkConnection(replayed).text().toStdString();
+}
+
+// The Application interface's Version is Qt's own, though the simulator sets its application
+// version: the backend does not pass it off as Sportscode's, and the export writes none.
+TEST_F(AtSpiReplayTest, AtSpiExportWritesNoVersionForTheToolkits) {
+    launchSimulator();
+    const std::int32_t pid = atspi->runningApplications(sim::bundleID).at(0);
+    ScreenReader reader;
+    ASSERT_TRUE(reader.attach(pid));
+    EXPECT_EQ(reader.toolkitVersion(), QString::fromLatin1(qVersion()));
+    EXPECT_NE(reader.toolkitVersion(), version);
+
+    QString read;
+    EXPECT_EQ(atspi->applicationVersion(pid, read), ax::errorNotImplemented);
+    const json file = exported(SCUI(*atspi, extensionFlag));
+    EXPECT_EQ(file.at("sportscode").at("pid"), pid);
+    EXPECT_EQ(file.at("sportscode").at("version"), nullptr);
 }
 
 TEST_F(AtSpiReplayTest, AtSpiProgressSheetMidTransferReplaysAsTheLive) {

@@ -135,6 +135,15 @@ bool ScreenReader::attach(qint64 pid, int timeoutMs) {
         timeoutMs);
 }
 
+QString ScreenReader::toolkitVersion() const {
+    if (!state_->application)
+        return {};
+    GError* error = nullptr;
+    const QString version = take(atspi_accessible_get_toolkit_version(state_->application, &error));
+    clear(error);
+    return version;
+}
+
 std::vector<Heard> ScreenReader::read() const {
     std::vector<Heard> all;
     if (!state_->application)

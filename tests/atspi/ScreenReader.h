@@ -33,6 +33,8 @@ public:
     bool attach(qint64 pid, int timeoutMs = 15000);
     // Every element of its windows, depth first.
     std::vector<Heard> read() const;
+    // The version its Application interface reports, which libatspi calls the toolkit's.
+    QString toolkitVersion() const;
     // Performs the action at `index` of the first element with this role and name, as a screen
     // reader's "press" does: what libatspi reports, or nothing when there is no such element.
     std::optional<bool> act(const QString& role, const QString& name, int index = 0) const;

@@ -137,6 +137,25 @@ TEST(ConnectionCheck, AdviceIsTheRunsOwnText) {
               QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));
 }
 
+// The running step names the process and, where the application tells it, its version.
+TEST(ConnectionCheck, RunningStepNamesTheProcessAndItsVersion) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("14.3.2 (14320)"), QStringLiteral("PID 4242、バージョン 14.3.2 (14320)")},
+        {QString(), QStringLiteral("PID 4242")},
+    };
+    for (const auto& [version, found] : cases) {
+        ManualClock clock;
+        QTemporaryDir downloads;
+        sim::Sportscode app(clock, downloads.path());
+        app.setVersion(version);
+        FakeFlag flag;
+        const ConnectionReport report = checkConnection(SCUI(app, flag));
+        ASSERT_GE(report.steps.size(), 2u);
+        EXPECT_EQ(report.steps[1].name, QStringLiteral("Sportscodeの起動"));
+        EXPECT_EQ(report.steps[1].found, found);
+    }
+}
+
 // The stops that come from the library's structure offer the check; the others do not.
 TEST(ConnectionCheck, StructureStopsOfferTheCheck) {
     const auto stopOf = [](sim::Layout layout, const std::function<void(sim::Sportscode&)>& fault,

@@ -141,6 +141,23 @@ TEST_F(ReplayTest, RedactedFileKeepsWhatTheDriverLooksFor) {
     EXPECT_TRUE(checkConnection(SCUI(replayed, flag)).passed());
 }
 
+// The application's version goes into the file and comes back from it; unreadable, it is null
+// and the rest of the file is written as ever.
+TEST_F(ReplayTest, ReplayedFileKeepsTheApplicationsVersion) {
+    for (const QString& version : {QStringLiteral("14.3.2 (14320)"), QString()}) {
+        SCOPED_TRACE(version.toStdString());
+        app.setVersion(version);
+        const json file = exported(app);
+        const json written = version.isEmpty() ? json(nullptr) : json(version.toStdString());
+        EXPECT_EQ(file.at("sportscode").at("version"), written);
+        EXPECT_EQ(file.at("tree").at("role"), "AXApplication");
+
+        ax::MemoryTree tree;
+        replayTree(tree, file);
+        EXPECT_EQ(exported(tree).at("sportscode").at("version"), written);
+    }
+}
+
 // A trailing clip count stays for the driver to strip; a decomposed text is composed first.
 TEST(Replay, PlaceholdersKeepLengthAndScript) {
     const std::pair<const char*, const char*> cases[] = {

@@ -35,6 +35,7 @@ TEST_F(DiagnosticExport, WritesEveryPartAndTheQueuesCounts) {
     EXPECT_EQ(file.at("pelorin"), version.toStdString());
     EXPECT_FALSE(file.at("platform").get<std::string>().empty());
     EXPECT_EQ(file.at("sportscode").at("pid"), app.currentPid());
+    EXPECT_EQ(file.at("sportscode").at("version"), version.toStdString());
     EXPECT_EQ(file.at("trusted"), true);
     EXPECT_EQ(file.at("check").at("passed"), true);
     EXPECT_EQ(file.at("check").at("steps").size(), 10u);

@@ -25,6 +25,9 @@ public:
     ax::Element applicationElement(std::int32_t pid) override {
         return note().applicationElement(pid);
     }
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override {
+        return note().applicationVersion(pid, version);
+    }
     void setMessagingTimeout(const ax::Element& application, double seconds) override {
         note().setMessagingTimeout(application, seconds);
     }

@@ -8,6 +8,9 @@
 #include "ax/Names.h"
 
 #include <ApplicationServices/ApplicationServices.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -182,6 +185,65 @@ TEST_F(MacPlatformTest, TrustPromptProcessesAndSettingsReachTheApplication) {
     QStringList names;
     EXPECT_EQ(mac.copyAttributeNames(reach({0}), names), ax::success);
     EXPECT_EQ(names, (QStringList{"AXRole", "AXTitle"}));
+}
+
+// The version is the process's bundle's, as the About panel shows it; anything less reads as no
+// value, a process that is no application as an invalid element.
+TEST_F(MacPlatformTest, ApplicationVersionIsTheBundlesVersionAndBuild) {
+    enum class Process { bundled, bundleGone, withoutBundle, none };
+    const struct {
+        const char* name;
+        Process process;
+        const char* info; // the Info.plist's entries; nullptr: no Info.plist
+        ax::ErrorCode code;
+        const char* version;
+    } cases[] = {
+        {"version and build", Process::bundled,
+         "<key>CFBundleShortVersionString</key><string>14.3.2</string>"
+         "<key>CFBundleVersion</key><string>14320</string>",
+         ax::success, "14.3.2 (14320)"},
+        {"version only", Process::bundled,
+         "<key>CFBundleShortVersionString</key><string>14.3.2</string>", ax::success, "14.3.2"},
+        {"build only", Process::bundled, "<key>CFBundleVersion</key><string>14320</string>",
+         ax::success, "14320"},
+        {"the same twice", Process::bundled,
+         "<key>CFBundleShortVersionString</key><string>14.3</string>"
+         "<key>CFBundleVersion</key><string>14.3</string>",
+         ax::success, "14.3"},
+        {"a build that is no text", Process::bundled,
+         "<key>CFBundleShortVersionString</key><string>14.3.2</string>"
+         "<key>CFBundleVersion</key><integer>14320</integer>",
+         ax::success, "14.3.2"},
+        {"neither", Process::bundled,
+         "<key>CFBundleIdentifier</key><string>com.example.app</string>", ax::errorNoValue, ""},
+        {"no Info.plist", Process::bundled, nullptr, ax::errorNoValue, ""},
+        {"the bundle gone", Process::bundleGone, nullptr, ax::errorNoValue, ""},
+        {"no bundle", Process::withoutBundle, nullptr, ax::errorNoValue, ""},
+        {"no application", Process::none, nullptr, ax::errorInvalidElement, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString bundle = folder.filePath(QStringLiteral("Sportscode.app"));
+        QDir().mkpath(bundle + QStringLiteral("/Contents"));
+        if (c.info) {
+            QFile plist(bundle + QStringLiteral("/Contents/Info.plist"));
+            ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
+            plist.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<plist version=\"1.0\"><dict>") +
+                        c.info + "</dict></plist>\n");
+        }
+        if (c.process == Process::bundled)
+            standin::setApplicationBundle(812, bundle);
+        else if (c.process == Process::bundleGone)
+            standin::setApplicationBundle(812, folder.filePath(QStringLiteral("Gone.app")));
+        else if (c.process == Process::withoutBundle)
+            standin::setApplicationBundle(812, QString());
+        const std::int32_t pid = c.process == Process::none ? 813 : 812;
+        QString version;
+        EXPECT_EQ(mac.applicationVersion(pid, version), c.code);
+        EXPECT_EQ(version, QString::fromUtf8(c.version)); // untouched on a failure
+    }
 }
 
 // The contract of the port: after setMessagingTimeout(application, s) a request to any element

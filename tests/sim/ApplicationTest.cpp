@@ -1,5 +1,6 @@
 #include "EventWait.h"
 #include "ExtensionHider.h"
+#include "ProgramVersion.h"
 #include "SimFixture.h"
 
 #include <QFileInfo>
@@ -29,6 +30,28 @@ TEST_F(SimApplicationTest, QuitDropsEverythingAndLaunchStartsAfresh) {
     EXPECT_FALSE(scui.progress().exists);
     EXPECT_EQ(scui.snapshot().films.size(), 1);
     EXPECT_TRUE(sim.savedFiles().isEmpty());
+}
+
+// The version reads for the running process only: the simulator's own until set, kept across a
+// relaunch, none once cleared.
+TEST_F(SimApplicationTest, VersionIsTheRunningProcesssAndHoldsAcrossLaunches) {
+    const auto read = [&](std::int32_t pid) {
+        QString version;
+        const ax::ErrorCode code = sim.platform().applicationVersion(pid, version);
+        return std::pair(code, code == ax::success ? version : QString());
+    };
+    const std::int32_t first = sim.currentPid();
+    EXPECT_EQ(read(first), std::pair(ax::success, pelorin::version));
+    const QString set = QStringLiteral("14.3.2 (14320)");
+    sim.setVersion(set);
+    EXPECT_EQ(read(first), std::pair(ax::success, set));
+    sim.quit();
+    EXPECT_EQ(read(first).first, ax::errorInvalidElement);
+    sim.launch();
+    EXPECT_EQ(read(first).first, ax::errorInvalidElement);
+    EXPECT_EQ(read(sim.currentPid()), std::pair(ax::success, set));
+    sim.setVersion({});
+    EXPECT_EQ(read(sim.currentPid()).first, ax::errorNoValue);
 }
 
 TEST_F(SimApplicationTest, PermissionMissingUntilThePromptGrantsIt) {

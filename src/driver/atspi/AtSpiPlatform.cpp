@@ -228,6 +228,12 @@ Element AtSpiPlatform::applicationElement(std::int32_t pid) {
     return atspi::elementOf(this, found == apps.end() ? Ref{} : found->ref);
 }
 
+// The Application interface's Version is the toolkit's (Qt answers qVersion(), whatever the
+// application's own version is), and AT-SPI has nothing else that tells it.
+ErrorCode AtSpiPlatform::applicationVersion(std::int32_t, QString&) {
+    return errorNotImplemented;
+}
+
 // One time-out for every request of every element: the driver sets the same on every
 // application it reaches, so each application's requests return within its time-out.
 void AtSpiPlatform::setMessagingTimeout(const Element&, double seconds) {

@@ -25,6 +25,8 @@ public:
     void promptForTrust() override;
     std::vector<std::int32_t> runningApplications(const QString& bundleID) override;
     Element applicationElement(std::int32_t pid) override;
+    // Not told over AT-SPI: errorNotImplemented, without a request (see the mapping).
+    ErrorCode applicationVersion(std::int32_t pid, QString& version) override;
     void setMessagingTimeout(const Element& application, double seconds) override;
     Reading copyAttributeValue(const Element& element, const QString& attribute) override;
     std::vector<Reading> copyMultipleAttributeValues(const Element& element,

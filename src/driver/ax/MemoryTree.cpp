@@ -26,6 +26,7 @@ struct MemoryTree::Node {
     ErrorCode namesError = success;
     ErrorCode pidError = success;
     std::optional<std::int32_t> pid;
+    QString version; // of an application node
     std::optional<double> messagingTimeout;
 };
 
@@ -245,6 +246,14 @@ void MemoryTree::setApplication(std::int32_t pid, const Element& application) {
     applications_.insert(pid, application);
 }
 
+void MemoryTree::setApplicationVersion(std::int32_t pid, const QString& version) {
+    Lock lock(mutex_);
+    const auto found = applications_.constFind(pid);
+    if (found == applications_.cend())
+        throw std::invalid_argument("MemoryTree: no application is set for this pid");
+    at(found.value()).version = version;
+}
+
 int MemoryTree::promptCount() const {
     Lock lock(mutex_);
     return prompts_;
@@ -337,6 +346,20 @@ Element MemoryTree::applicationElement(std::int32_t pid) {
     count(Op::applicationElement);
     // An unknown process still gives a handle, which answers errorInvalidElement.
     return applications_.value(pid, Element(this, 0));
+}
+
+ErrorCode MemoryTree::applicationVersion(std::int32_t pid, QString& version) {
+    Lock lock(mutex_);
+    count(Op::applicationVersion);
+    const auto found = applications_.constFind(pid);
+    const Node* node = found == applications_.cend() ? nullptr : find(found.value());
+    const ErrorCode code = !node                     ? errorInvalidElement
+                           : node->version.isEmpty() ? errorNoValue
+                                                     : success;
+    if (code == success)
+        version = node->version;
+    delay(lock, requestDelay_);
+    return code;
 }
 
 void MemoryTree::setMessagingTimeout(const Element& application, double seconds) {

@@ -58,6 +58,7 @@ public:
         performAction,
         openAccessibilitySettings,
         copyActionNames,
+        applicationVersion,
         count_
     };
 
@@ -118,6 +119,9 @@ public:
     void setRunning(const QString& bundleID, std::vector<std::int32_t> pids);
     // The node that applicationElement(pid) returns, and whose pid() reads `pid`.
     void setApplication(std::int32_t pid, const Element& application);
+    // What applicationVersion(pid) reads for the application set for `pid`; empty (the default)
+    // reads as errorNoValue. It goes with the application's node.
+    void setApplicationVersion(std::int32_t pid, const QString& version);
     int promptCount() const;
     int settingsOpenCount() const;
     // The last messaging time-out set on this element (none when never set).
@@ -143,6 +147,7 @@ public:
     void promptForTrust() override;
     std::vector<std::int32_t> runningApplications(const QString& bundleID) override;
     Element applicationElement(std::int32_t pid) override;
+    ErrorCode applicationVersion(std::int32_t pid, QString& version) override;
     void setMessagingTimeout(const Element& application, double seconds) override;
     Reading copyAttributeValue(const Element& element, const QString& attribute) override;
     // One request: each attribute answers exactly as its own read would (faults, hooks in

@@ -26,6 +26,11 @@ public:
     // Process identifiers of the running applications with this bundle identifier.
     virtual std::vector<std::int32_t> runningApplications(const QString& bundleID) = 0;
     virtual Element applicationElement(std::int32_t pid) = 0;
+    // The version of the running application with this process identifier, as the platform
+    // shows it to users (on the Mac "14.3.2 (14320)": the bundle's version and its build).
+    // errorInvalidElement when no application has that pid, errorNoValue when it shows none,
+    // errorNotImplemented when the platform does not tell it. A diagnostic: one cheap request.
+    virtual ErrorCode applicationVersion(std::int32_t pid, QString& version) = 0;
     // After this, every request to any element of that application (not only to this handle)
     // returns within `seconds`, answering errorCannotComplete when the application is hung.
     virtual void setMessagingTimeout(const Element& application, double seconds) = 0;

@@ -1,5 +1,6 @@
 #include "MacPlatform.h"
 
+#include "MacBundleVersion.h"
 #include "MacElement.h"
 #include "MacValues.h"
 #include "MacWorkspace.h"
@@ -45,6 +46,11 @@ std::vector<std::int32_t> MacPlatform::runningApplications(const QString& bundle
 
 Element MacPlatform::applicationElement(std::int32_t pid) {
     return elementOf(this, AXUIElementCreateApplication(pid), RetainedElement::Rule::create);
+}
+
+ErrorCode MacPlatform::applicationVersion(std::int32_t pid, QString& version) {
+    const std::optional<QString> bundle = mac::bundlePath(pid);
+    return bundle ? mac::bundleVersion(*bundle, version) : errorInvalidElement;
 }
 
 void MacPlatform::setMessagingTimeout(const Element& application, double seconds) {

@@ -16,6 +16,17 @@ std::vector<std::int32_t> runningProcesses(const QString& bundleID) {
     return pids;
 }
 
+std::optional<QString> bundlePath(std::int32_t pid) {
+    @autoreleasepool {
+        NSRunningApplication* app =
+            [NSRunningApplication runningApplicationWithProcessIdentifier:pid];
+        if (!app || app.terminated)
+            return std::nullopt;
+        NSURL* bundle = app.bundleURL;
+        return bundle.fileURL ? QString::fromNSString(bundle.path) : QString();
+    }
+}
+
 void openAccessibilityPane() {
     @autoreleasepool {
         NSURL* pane = [NSURL URLWithString:@"x-apple.systempreferences:"

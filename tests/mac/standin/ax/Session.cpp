@@ -31,6 +31,7 @@ AccessibilitySession::AccessibilitySession(ax::Platform& application) {
     s.waited = 0;
     s.systemWideTimeout = 0;
     s.lastTrusted = false;
+    s.bundles.clear();
 }
 
 AccessibilitySession::~AccessibilitySession() {
@@ -43,6 +44,12 @@ void setHung(bool hung) {
     detail::State& s = detail::state();
     std::lock_guard lock(s.mutex);
     s.hung = hung;
+}
+
+void setApplicationBundle(std::int32_t pid, const QString& path) {
+    detail::State& s = detail::state();
+    std::lock_guard lock(s.mutex);
+    s.bundles[pid] = path;
 }
 
 double waited() {

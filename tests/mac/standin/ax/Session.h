@@ -23,6 +23,10 @@ void setHung(bool hung);
 // The seconds that requests have waited on a hung application since the session began
 // (counted, never slept).
 double waited();
+// NSRunningApplication's answer for `pid`: an application whose bundle is the folder at `path`
+// (empty: an application without a bundle). A pid never set has no running application.
+// Cleared when a session opens.
+void setApplicationBundle(std::int32_t pid, const QString& path);
 // The system's default messaging time-out, which applies while none is set.
 constexpr double systemDefaultTimeout = 6.0;
 

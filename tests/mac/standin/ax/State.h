@@ -2,6 +2,8 @@
 
 #include "ax/Platform.h"
 
+#include <QString>
+#include <map>
 #include <mutex>
 
 // What the stand-in's accessibility functions share: the session's model and the process-wide
@@ -15,6 +17,7 @@ struct State {
     double waited = 0;
     float systemWideTimeout = 0; // 0: the system's default
     bool lastTrusted = false;
+    std::map<std::int32_t, QString> bundles; // of the running applications, by pid
 };
 
 State& state();
