@@ -1,7 +1,7 @@
 // The window's longest wait while the updater installs a bundle the size of the largest
 // genuine one: the main thread beats every millisecond from the check until the relaunch is
-// asked for. longest_gap_ms covers the whole session (here a local feed, whose file is read
-// and verified on the main thread); longest_gap_installing_ms the install proper, from the
+// asked for. longest_gap_ms covers the whole session (here a local feed, whose file is copied
+// and verified on the updater's worker); longest_gap_installing_ms the install proper, from the
 // verified archive's hand-over to the relaunch. Set PELORIN_BENCH_GAPS=1 to list each gap
 // over 100 ms.
 #include "FeedUpdater.h"
@@ -170,8 +170,8 @@ void BM_BundleInstallLongestGap(benchmark::State& state) {
         update::FeedUpdater updater(settings, delegate, prompts);
         updater.start();
 
-        // The beat starts with the check: the download and its checks are on this thread too;
-        // the install proper starts once the delegate hears of it.
+        // The beat starts with the check, the feed read on this thread; the install proper
+        // starts once the delegate hears of it.
         double longest = 0;
         // From the first beat after the verified archive was handed over, to the relaunch.
         double longestInstalling = 0;

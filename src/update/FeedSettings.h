@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CodeCheck.h"
+#include "UpdateFile.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -35,6 +36,11 @@ struct FeedSettings {
     // Starts the installed program anew and ends this one; false when it could not start.
     std::function<bool(const QString& program)> relaunch;
     const Clock* clock = nullptr;
+    // Checks a staged file against its entry in the signed feed, on the updater's worker (and
+    // once more as the program quits). Tests wrap it to see where and when it runs.
+    using FileCheck = std::function<void(int fd, const QString& path, const UpdateItem& item,
+                                         const QByteArray& publicKey)>;
+    FileCheck verifyFile = verifyUpdateFile;
 
     // Bounds on every transfer: a feed larger than this is refused, an answer whose head is not
     // complete in `headTimeout` or whose body makes no progress for `inactivityTimeout` is

@@ -5,8 +5,8 @@
 #include "FeedErrors.h"
 #include "FeedSignature.h"
 #include "FetchTexts.h"
+#include "LocalCopy.h"
 #include "Signature.h"
-#include "UpdateFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -75,8 +75,9 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
 FeedUpdater::~FeedUpdater() {
     if (worker_.joinable())
         worker_.join();
+    // A file whose check came back too late for this thread to take it is removed here.
     if (staging_)
-        installer_.discard(*staging_);
+        installer_.discard(staging_->file);
 }
 
 void FeedUpdater::start() {
@@ -142,6 +143,7 @@ bool FeedUpdater::begin(CheckKind kind) {
     if (delegate_.updateCheckRefusal(kind).has_value())
         return false;
     setSession(true);
+    ++generation_;
     restart(feedBody_);
     fetcher_.fetch(
         feed_, Subject::Feed, {settings_.feedSizeLimit, settings_.feedTimeLimit}, feedBody_,
@@ -243,36 +245,69 @@ void FeedUpdater::checkDownloadable(const UpdateItem& item) const {
 void FeedUpdater::download(const UpdateItem& item) {
     try {
         checkDownloadable(item);
-        staging_ = installer_.createStaging();
+        staging_ = std::make_shared<Staged>(Staged{installer_.createStaging(), item});
     } catch (const DomainError& error) {
         fail(error, true);
         return;
     }
+    if (item.url.isLocalFile())
+        return verifyOnWorker(item.url.toLocalFile());
+    // HTTPS arrives a chunk per event, each written as it comes.
     fetcher_.fetch(
-        item.url, Subject::File, {item.length, settings_.fileTimeLimit}, *staging_->file,
-        [this, item] { downloaded(item); },
+        item.url, Subject::File, {item.length, settings_.fileTimeLimit}, *staging_->file.file,
+        [this] { verifyOnWorker(std::nullopt); },
         [this](const DomainError& error) {
-            installer_.discard(*staging_);
+            installer_.discard(staging_->file);
             staging_.reset();
             fail(error, true);
         });
 }
 
-// Verified through the open file that will be installed, never again by its name.
-void FeedUpdater::downloaded(const UpdateItem& item) {
-    Staged staged{std::move(*staging_), item};
-    staging_.reset();
-    try {
-        if (!staged.file.file->flush())
-            throw feedError(FeedErrorCode::installation,
-                            fetchTexts(Subject::File).cannotSave + staged.file.path);
-        verifyUpdateFile(staged.file.file->handle(), staged.file.path, item, publicKey_);
-    } catch (const DomainError& error) {
-        installer_.discard(staged.file);
-        fail(error, true);
+// Copying a local file and checking it take seconds for a large one: the worker does both,
+// through the open file that will be installed (never again by its name), and hands the
+// outcome back to this thread, which does not touch the file meanwhile.
+void FeedUpdater::verifyOnWorker(std::optional<QString> source) {
+    std::shared_ptr<Staged> job = staging_;
+    runOnWorker([this, job, source = std::move(source), generation = generation_] {
+        std::optional<DomainError> failure;
+        try {
+            QFile& file = *job->file.file;
+            if (source)
+                copyLocalFile(*source, Subject::File, job->item.length, file);
+            if (!file.flush())
+                throw feedError(FeedErrorCode::installation,
+                                fetchTexts(Subject::File).cannotSave + job->file.path);
+            settings_.verifyFile(file.handle(), job->file.path, job->item, publicKey_);
+        } catch (const DomainError& error) {
+            failure = error;
+        }
+        inbox_.post([this, job, generation, failure] { verified(job, generation, failure); });
+    });
+}
+
+void FeedUpdater::verified(const std::shared_ptr<Staged>& job, quint64 generation,
+                           const std::optional<DomainError>& failure) {
+    if (staging_ == job)
+        staging_.reset();
+    if (generation != generation_) {
+        // The program began to quit (or the session was superseded) while the file was
+        // checked: it is not installed now.
+        installer_.discard(job->file);
         return;
     }
-    install(std::move(staged));
+    if (failure) {
+        installer_.discard(job->file);
+        fail(*failure, true);
+        return;
+    }
+    install(std::move(*job));
+}
+
+// The worker before has handed back its outcome, so the join waits for nothing but its end.
+void FeedUpdater::runOnWorker(std::function<void()> job) {
+    if (worker_.joinable())
+        worker_.join();
+    worker_ = std::thread(std::move(job));
 }
 
 void FeedUpdater::install(Staged staged) {
@@ -306,11 +341,9 @@ void FeedUpdater::install(Staged staged) {
 // they run on the worker, which hands the outcome back to this thread. The staging folder is
 // removed there too, whatever the outcome, and a removal that fails is reported.
 void FeedUpdater::installBundle(Staged staged) {
-    if (worker_.joinable())
-        worker_.join();
     auto job = std::make_shared<Staged>(std::move(staged));
     const int parent = installer_.folderDescriptor();
-    worker_ = std::thread([this, job, parent] {
+    runOnWorker([this, job, parent] {
         std::optional<DomainError> failure;
         try {
             bundle_->replace(parent, *job->file.folder, job->file.file->handle(), job->file.path);
@@ -350,15 +383,17 @@ void FeedUpdater::relaunchInstalled() {
 }
 
 // The staged file is checked again in full, through the same open file, before it replaces
-// us; only while its name still holds that file is it installed.
+// us; only while its name still holds that file is it installed. A file still being verified
+// is dropped when its result arrives.
 void FeedUpdater::installPendingUpdate() {
+    ++generation_;
     if (!pending_)
         return;
     Staged staged = std::move(*pending_);
     pending_.reset();
     try {
         checkNewer(staged.item);
-        verifyUpdateFile(staged.file.file->handle(), staged.file.path, staged.item, publicKey_);
+        settings_.verifyFile(staged.file.file->handle(), staged.file.path, staged.item, publicKey_);
         replaceInstalled(staged.file);
     } catch (const DomainError&) {
         // The program is quitting: nobody to tell, and nothing is installed.

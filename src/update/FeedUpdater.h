@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -21,9 +23,10 @@ namespace pelorin::update {
 // The program's own update framework: reads a signed RSS feed, offers a newer version,
 // streams its file into a fresh staging file, verifies it against the feed (length, SHA-256)
 // and its own Ed25519 signature, and swaps it in on relaunch (or, verified once more, when the
-// program quits). Checks once a day when automatic checks are on. Main thread only; a bundle
-// is unpacked, checked and exchanged on a thread of its own, so the window never waits for it.
-// A feed older than the newest one seen (by its signed expiry) is refused.
+// program quits). Checks once a day when automatic checks are on. Main thread only; whatever
+// takes time in proportion to the file (copying a local one, verifying it, and for a bundle
+// unpacking, checking and exchanging it) runs on one worker thread, so the window never waits
+// for it. A feed older than the newest one seen (by its signed expiry) is refused.
 class FeedUpdater : public QObject, public Updater {
     Q_OBJECT
 public:
@@ -72,7 +75,10 @@ private:
     void checkNewer(const UpdateItem& item) const;
     void checkDownloadable(const UpdateItem& item) const;
     void download(const UpdateItem& item);
-    void downloaded(const UpdateItem& item);
+    void verifyOnWorker(std::optional<QString> source);
+    void verified(const std::shared_ptr<Staged>& job, quint64 generation,
+                  const std::optional<DomainError>& failure);
+    void runOnWorker(std::function<void()> job);
     void install(Staged staged);
     void installBundle(Staged staged);
     void relaunchInstalled();
@@ -103,11 +109,16 @@ private:
     bool automatic_ = false;
     QBuffer feedBody_;
     QBuffer signatureBody_;
-    std::optional<StagingFile> staging_; // the file being downloaded
-    std::optional<Staged> pending_;      // verified, waiting for the program to quit
+    // The file being downloaded, copied or verified; the worker uses it meanwhile.
+    std::shared_ptr<Staged> staging_;
+    std::optional<Staged> pending_; // verified, waiting for the program to quit
+    // Counts the sessions and the quit: a worker's result for an earlier one is dropped.
+    quint64 generation_ = 0;
     std::optional<TimePoint> nextCheck_;
     Inbox inbox_{this, "runInbox"};
-    std::thread worker_; // installs a bundle; joined before the next and on destruction
+    // Copies and verifies the file, installs a bundle; one job at a time, joined before the
+    // next and on destruction.
+    std::thread worker_;
 };
 
 } // namespace pelorin::update

@@ -19,8 +19,9 @@ namespace pelorin::update {
 // that way could be trusted in transit. Only a 200 answer is read. A body is refused the moment
 // it exceeds its limit; a transfer whose head is not complete within `headDeadline`, whose
 // body makes no progress for `inactivity`, or that lasts longer than its own time limit, is
-// abandoned. Local reads take regular files only, so that no device or pipe can block or flood
-// the main thread.
+// abandoned. Local reads take regular files only (copyLocalFile), so that no device or pipe can
+// block or flood the caller's thread; they run on that thread, so only a small file, such as a
+// feed, is fetched this way on the main thread.
 class Fetcher : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +48,6 @@ public:
                Failed failed);
 
 private:
-    void readLocal(const QString& path, Subject subject, qint64 maxBytes, QIODevice& out,
-                   const Done& done, const Failed& failed);
     Milliseconds inactivity_;
     Milliseconds headDeadline_;
     QList<QSslCertificate> authorities_;

@@ -85,6 +85,7 @@ TEST_F(BundleUpdateTest, BundleWaitingForQuitIsCheckedAgainAndInstalledThen) {
     prompts.whileOffered([this] { model->load(); }); // busy when the relaunch is asked
     startUpdater();
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
     ASSERT_EQ(besideBundle().size(), 1) << "the archive waits next to the bundle";
     EXPECT_EQ(installedExecutable(bundle), installedProgram);
 

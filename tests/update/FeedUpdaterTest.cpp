@@ -68,6 +68,7 @@ TEST_F(FeedUpdaterTest, NewestVersionIsVerifiedInstalledAndRelaunched) {
     startUpdater();
 
     updater->check();
+    ASSERT_TRUE(waitUntilIdle()); // the file is copied and verified off the window's thread
 
     EXPECT_EQ(prompts.shown(), QStringList{"offer 0.10.1 新しい版です。"});
     EXPECT_EQ(readFile(program), "program 0.10.1");
@@ -84,6 +85,7 @@ TEST_F(FeedUpdaterTest, FailedRelaunchIsReportedAndEndsTheInstall) {
     startUpdater();
 
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
 
     EXPECT_EQ(readFile(program), "program 0.3.0");
     EXPECT_EQ(prompts.shown().last(),
@@ -132,6 +134,7 @@ TEST_F(FeedUpdaterTest, FeedsAndFilesSignedWithTheSigningToolAreInstalled) {
     startUpdater();
 
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
 
     EXPECT_EQ(readFile(program), content);
 }
@@ -162,6 +165,7 @@ TEST_F(FeedUpdaterTest, RelaunchDeclinedWhileLoadingKeepsTheUpdateStagedUntilQui
     startUpdater();
 
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
 
     ASSERT_TRUE(model->loading());
     EXPECT_EQ(prompts.shown().last(), "alert 処理が終わってから更新してください / "
@@ -188,6 +192,7 @@ TEST_F(FeedUpdaterTest, NewerUpdateReplacesOneWaitingForQuit) {
     prompts.whileOffered([this] { model->load(); });
     startUpdater();
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
     ASSERT_EQ(stagedFiles().size(), 1);
 
     prompts.whileOffered({});
@@ -195,6 +200,7 @@ TEST_F(FeedUpdaterTest, NewerUpdateReplacesOneWaitingForQuit) {
     ASSERT_TRUE(waitUntil(QStringLiteral("the load to end"), [&] { return !model->loading(); }));
     publish({{"0.4.0", "program 0.4.0"}});
     updater->check();
+    ASSERT_TRUE(waitUntilIdle());
 
     EXPECT_EQ(readFile(program), "program 0.4.0");
     EXPECT_EQ(stagedFiles(), QStringList()) << "the older staged file is gone";
@@ -230,6 +236,7 @@ TEST_F(FeedUpdaterTest, StagedFileChangedBeforeQuitIsNotInstalled) {
         prompts.whileOffered([this] { updater->start(running.get()); });
         startUpdater();
         updater->check();
+        ASSERT_TRUE(waitUntilIdle());
         ASSERT_EQ(stagedFiles().size(), 1);
         c.change(folder.filePath("bin/" + stagedFiles()[0]));
 
@@ -408,6 +415,7 @@ TEST_F(FeedUpdaterTest, HostileFeedsAndFilesAreRefusedBeforeAnythingIsReplaced) 
         });
 
         updater->check();
+        ASSERT_TRUE(waitUntilIdle());
 
         EXPECT_TRUE(c.told(prompts.shown())) << prompts.shown().join('\n').toStdString();
         EXPECT_EQ(installingChanges.count(), c.meanwhile ? 2 : 1)
