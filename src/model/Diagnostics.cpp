@@ -50,14 +50,11 @@ template <class Work> void Diagnostics::runAside(Work work) {
     setBusy(true);
     worker_ = std::thread([this, work = std::move(work)] {
         std::function<void()> then = work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, then = std::move(then)] {
-                then();
-                setBusy(false);
-                emit finished();
-            },
-            Qt::QueuedConnection);
+        inbox_.post([this, then = std::move(then)] {
+            then();
+            setBusy(false);
+            emit finished();
+        });
     });
 }
 
@@ -94,14 +91,11 @@ void Diagnostics::exportTo(const QString& where) {
     const auto counts = countsPerStatus(model_->films());
     setExportStatus(QStringLiteral("書き出しています…"));
     options.progress = [this](std::size_t read) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, read] {
-                if (busy_)
-                    setExportStatus(QStringLiteral("書き出しています…（") + QString::number(read) +
-                                    QStringLiteral("要素）"));
-            },
-            Qt::QueuedConnection);
+        inbox_.post([this, read] {
+            if (busy_)
+                setExportStatus(QStringLiteral("書き出しています…（") + QString::number(read) +
+                                QStringLiteral("要素）"));
+        });
     };
     runAside([driver = driver_, options, counts, path, this]() -> std::function<void()> {
         std::optional<QString> failure;

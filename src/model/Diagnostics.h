@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inbox.h"
 #include "QueueModel.h"
 #include "TreeExport.h"
 
@@ -61,6 +62,10 @@ signals:
     // A check or an export has ended.
     void finished();
 
+private slots:
+    // Named by the inbox's wake-up: runs the next piece of work handed back.
+    void takeFromInbox() { inbox_.runNext(); }
+
 private:
     template <class Work> void runAside(Work work);
     void setBusy(bool value);
@@ -74,6 +79,7 @@ private:
     QVariantList steps_;
     QString outcome_;
     QString exportStatus_;
+    Inbox inbox_{this, "takeFromInbox"};
     std::thread worker_;
 };
 

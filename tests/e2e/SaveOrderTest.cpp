@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -115,7 +116,7 @@ TEST_F(SaveOrder, AStopWhileThePressWaitsForTheSavePressesNothing) {
     for (const QString& id : ids)
         model->select(id, true);
 
-    bool documentsRead = false; // the last read before the press is posted
+    std::atomic<bool> documentsRead = false; // the last read before the press is posted
     app.afterReads(sim::Part::LibraryWindow, "AXDocument", 1, [&] { documentsRead = true; });
     gate.close();
     model.get()->start();
