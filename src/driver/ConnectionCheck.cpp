@@ -61,10 +61,9 @@ private:
 ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report);
 
 // The process, and the application's version where the platform tells it.
-QString processFound(ax::Platform& platform, std::int32_t pid) {
+QString processFound(const SCUI& ui, std::int32_t pid) {
     QString found = QStringLiteral("PID ") + QString::number(pid);
-    QString version;
-    if (platform.applicationVersion(pid, version) == ax::success && !version.isEmpty())
+    if (const QString version = ui.applicationVersion(pid); !version.isEmpty())
         found += QStringLiteral("、バージョン ") + version;
     return found;
 }
@@ -115,7 +114,7 @@ ConnectionReport checkConnection(const SCUI& given) {
                           QStringLiteral("バンドルID ") + SCUI::bundleID +
                               QStringLiteral(" のアプリが見つかりません"),
                           adviceOf());
-    steps.pass(running, processFound(platform, pids.front()));
+    steps.pass(running, processFound(ui, pids.front()));
 
     const QString answering = QStringLiteral("Sportscodeの応答");
     ax::Element application;

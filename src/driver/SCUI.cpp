@@ -178,6 +178,13 @@ SCUI::Connection SCUI::connection() const {
     return {application, pids.front()};
 }
 
+QString SCUI::applicationVersion(std::int32_t pid) const {
+    QString version;
+    if (platform_->applicationVersion(pid, version) != ax::success)
+        version.clear();
+    return version;
+}
+
 namespace {
 
 void appendOnce(SCUI::Elements& list, const ax::Element& element) {

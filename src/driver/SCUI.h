@@ -78,6 +78,8 @@ public:
                                     const std::function<bool(const ax::Element&)>& test) const;
 
     ax::Element app() const;
+    // The application's version as the platform tells it; empty when it cannot.
+    QString applicationVersion(std::int32_t pid) const;
     Elements windows() const;
 
     // Team Library.

@@ -29,12 +29,9 @@ bool keptAsIs(const QString& text) {
 }
 
 // The application's version as the platform shows it; null when it cannot be read.
-json versionOf(ax::Platform& platform, const std::vector<std::int32_t>& pids) {
-    QString version;
-    if (pids.empty() || platform.applicationVersion(pids.front(), version) != ax::success ||
-        version.isEmpty())
-        return nullptr;
-    return utf8(version);
+json versionOf(const SCUI& ui, const std::vector<std::int32_t>& pids) {
+    const QString version = pids.empty() ? QString() : ui.applicationVersion(pids.front());
+    return version.isEmpty() ? json(nullptr) : json(utf8(version));
 }
 
 class TreeReader {
@@ -272,7 +269,7 @@ nlohmann::ordered_json diagnosticFile(const SCUI& ui, const std::map<QString, in
          {{"bundleID", utf8(SCUI::bundleID)},
           {"running", !pids.empty()},
           {"pid", pids.empty() ? json(nullptr) : json(pids.front())},
-          {"version", versionOf(platform, pids)}}},
+          {"version", versionOf(ui, pids)}}},
         {"trusted", trusted},
         {"check", reportJson(checkConnection(ui), options.redact)},
         {"queue", std::move(counts)},
