@@ -1,0 +1,84 @@
+#include "SavedRecord.h"
+
+#include "RecordCsv.h"
+#include "TextRules.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace pelorin {
+
+SavedRecord::SavedRecord(const QString& path, ListWriter& writer, Inbox& inbox, QObject* parent)
+    : QObject(parent)
+    , file_(std::make_shared<RecordFile>(path))
+    , writer_(writer)
+    , inbox_(inbox) {}
+
+void SavedRecord::load() {
+    writer_.post([this, &inbox = inbox_, file = file_] {
+        RecordRead read = file->load();
+        inbox.post([this, read = std::move(read)] { loaded(read); });
+    });
+}
+
+void SavedRecord::loaded(const RecordRead& read) {
+    loaded_ = true;
+    unreadable_ = read.unreadable;
+    if (read.error)
+        fail(read.error);
+    for (const RecordEntry& e : read.entries)
+        paths_.insert(nfc(e.id), e.path);
+    // Added while the file was read: newer than anything in it.
+    for (const RecordEntry& e : std::exchange(addedBeforeLoad_, {}))
+        paths_.insert(nfc(e.id), e.path);
+    if (unreadable_ > 0)
+        qWarning().noquote() << path() << ":" << unreadable_ << "unreadable lines skipped";
+    emit changed();
+}
+
+void SavedRecord::add(RecordEntry entry) {
+    note(entry);
+    writer_.post([this, &inbox = inbox_, file = file_, entry = std::move(entry)]() mutable {
+        entry.size = QFileInfo(entry.path).size();
+        const auto failure = file->append(entry);
+        inbox.post([this, failure] { fail(failure); });
+    });
+}
+
+void SavedRecord::note(const RecordEntry& entry) {
+    if (!loaded_)
+        addedBeforeLoad_.append(entry);
+    paths_.insert(nfc(entry.id), entry.path);
+    missing_.remove(nfc(entry.id));
+    emit changed();
+}
+
+void SavedRecord::fail(const std::optional<QString>& failure) {
+    const QString text = failure ? path() + QStringLiteral("：") + *failure : QString();
+    if (text == failure_)
+        return;
+    failure_ = text;
+    if (failure)
+        qWarning().noquote() << "The record of saved items:" << failure_;
+}
+
+SavedRecord::Saved SavedRecord::saved(const QString& id) const {
+    const QString key = nfc(id);
+    return {paths_.value(key), missing_.contains(key)};
+}
+
+void SavedRecord::markMissing(const QString& id) {
+    if (paths_.contains(nfc(id)) && !missing_.contains(nfc(id))) {
+        missing_.insert(nfc(id));
+        emit changed();
+    }
+}
+
+void SavedRecord::exportTo(const QString& target, Exported done) {
+    writer_.post([&inbox = inbox_, source = path(), target, done = std::move(done)] {
+        const auto failure = exportRecord(source, target);
+        inbox.post([done, failure] { done(failure); });
+    });
+}
+
+} // namespace pelorin
