@@ -4,12 +4,14 @@
 #include "FeedSettings.h"
 #include "ProgramVersion.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 namespace pelorin {
 
@@ -50,6 +52,7 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
     window_ = qobject_cast<QQuickWindow*>(made);
     connect(window_, SIGNAL(aboutRequested()), this, SLOT(about()));
     connect(window_, SIGNAL(exportRequested()), this, SLOT(exportDiagnostics()));
+    connect(window_, SIGNAL(recordExportRequested()), this, SLOT(exportRecord()));
     applyPalette(*window_);
     // The start-up task belongs to the content being shown, so it runs on every showing; it
     // is queued as a task of its own on the main thread, after the showing itself.
@@ -86,6 +89,28 @@ void PelorinApp::exportDiagnostics() {
                                                       QStringLiteral("JSON (*.json)"));
     if (!path.isEmpty())
         diagnostics_->exportTo(path);
+}
+
+} // namespace pelorin
+
+namespace pelorin {
+
+// Written on the list writer's thread, after every line handed to it before; a failure is told
+// in a box, since nothing else of the window would show it.
+void PelorinApp::exportRecord() {
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                              QStringLiteral("/Pelorin-保存記録-") +
+                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral(".csv");
+    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("保存記録を書き出す"),
+                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    model_->record().exportTo(path, [](const std::optional<QString>& failure) {
+        if (failure)
+            QMessageBox::warning(nullptr, QStringLiteral("保存記録を書き出せませんでした"),
+                                 *failure);
+    });
 }
 
 } // namespace pelorin

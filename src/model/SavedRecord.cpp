@@ -4,9 +4,14 @@
 #include "TextRules.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 namespace pelorin {
+
+QString SavedRecord::pathIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("record.jsonl"));
+}
 
 SavedRecord::SavedRecord(const QString& path, ListWriter& writer, Inbox& inbox, QObject* parent)
     : QObject(parent)

@@ -21,6 +21,9 @@ class SavedRecord : public QObject {
     Q_OBJECT
 
 public:
+    // Where the record of the list in `folder` is kept.
+    static QString pathIn(const QString& folder);
+
     // `inbox` runs on this object's thread and outlives every job posted to `writer`.
     SavedRecord(const QString& path, ListWriter& writer, Inbox& inbox, QObject* parent = nullptr);
 

@@ -17,6 +17,8 @@ ApplicationWindow {
     signal aboutRequested()
     // The export command; the shell asks where to write the file.
     signal exportRequested()
+    // The record of saved items as CSV; the shell asks where to write it.
+    signal recordExportRequested()
 
     // Opens the connection check's dialog and runs the check.
     function openDiagnostics() {
@@ -67,6 +69,12 @@ ApplicationWindow {
                 text: "診断情報を書き出す…"
                 enabled: window.diagnostics !== null && window.diagnostics.available
                 onTriggered: window.exportRequested()
+                Accessible.onPressAction: triggered()
+            }
+            MenuItem {
+                objectName: "recordExportCommand"
+                text: "保存記録を書き出す…"
+                onTriggered: window.recordExportRequested()
                 Accessible.onPressAction: triggered()
             }
             MenuSeparator {}
