@@ -20,10 +20,13 @@ PelorinApp::PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpd
     : QObject(parent)
     , model_(std::move(model))
     , updater_(std::move(updater))
-    , items_(new VisibleFilmsModel([m = model_.get()] { return m->visible(); }, this))
+    , items_(new VisibleFilmsModel(
+          [m = model_.get()] { return m->visible(); },
+          [m = model_.get()](const QString& id) { return m->record().saved(id); }, this))
     , diagnostics_(new Diagnostics(*model_, this)) {
     connect(model_.get(), &QueueModel::filmsChanged, items_, &VisibleFilmsModel::refresh);
     connect(model_.get(), &QueueModel::queryChanged, items_, &VisibleFilmsModel::refresh);
+    connect(&model_->record(), &SavedRecord::changed, items_, &VisibleFilmsModel::refresh);
 }
 
 PelorinApp::~PelorinApp() {

@@ -8,6 +8,17 @@
 #include <QFileInfo>
 
 namespace pelorin {
+namespace {
+
+// Ids are equal when canonically equivalent; the list asks for every row at each change, and
+// an ASCII id is its own normal form, so only others pay for the normalisation.
+QString key(const QString& id) {
+    const bool ascii =
+        std::all_of(id.begin(), id.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? id : nfc(id);
+}
+
+} // namespace
 
 QString SavedRecord::pathIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("record.jsonl"));
@@ -32,10 +43,10 @@ void SavedRecord::loaded(const RecordRead& read) {
     if (read.error)
         fail(read.error);
     for (const RecordEntry& e : read.entries)
-        paths_.insert(nfc(e.id), e.path);
+        paths_.insert(key(e.id), e.path);
     // Added while the file was read: newer than anything in it.
     for (const RecordEntry& e : std::exchange(addedBeforeLoad_, {}))
-        paths_.insert(nfc(e.id), e.path);
+        paths_.insert(key(e.id), e.path);
     if (unreadable_ > 0)
         qWarning().noquote() << path() << ":" << unreadable_ << "unreadable lines skipped";
     emit changed();
@@ -53,8 +64,8 @@ void SavedRecord::add(RecordEntry entry) {
 void SavedRecord::note(const RecordEntry& entry) {
     if (!loaded_)
         addedBeforeLoad_.append(entry);
-    paths_.insert(nfc(entry.id), entry.path);
-    missing_.remove(nfc(entry.id));
+    paths_.insert(key(entry.id), entry.path);
+    missing_.remove(key(entry.id));
     emit changed();
 }
 
@@ -68,15 +79,21 @@ void SavedRecord::fail(const std::optional<QString>& failure) {
 }
 
 SavedRecord::Saved SavedRecord::saved(const QString& id) const {
-    const QString key = nfc(id);
-    return {paths_.value(key), missing_.contains(key)};
+    const QString k = key(id);
+    if (paths_.isEmpty())
+        return {};
+    return {paths_.value(k), missing_.contains(k)};
 }
 
-void SavedRecord::markMissing(const QString& id) {
-    if (paths_.contains(nfc(id)) && !missing_.contains(nfc(id))) {
-        missing_.insert(nfc(id));
-        emit changed();
-    }
+void SavedRecord::setMissing(const QString& id, bool missing) {
+    const QString k = key(id);
+    if (!paths_.contains(k) || missing_.contains(k) == missing)
+        return;
+    if (missing)
+        missing_.insert(k);
+    else
+        missing_.remove(k);
+    emit changed();
 }
 
 void SavedRecord::exportTo(const QString& target, Exported done) {

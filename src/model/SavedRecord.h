@@ -37,7 +37,8 @@ public:
         bool missing = false; // the file was gone when the user asked to see it
     };
     Saved saved(const QString& id) const;
-    void markMissing(const QString& id);
+    // Whether the item's saved file was gone when the user last asked to see it.
+    void setMissing(const QString& id, bool missing);
 
     // Lines of the file that could not be read at start, skipped.
     int unreadable() const { return unreadable_; }

@@ -19,6 +19,8 @@ ApplicationWindow {
     signal exportRequested()
     // The record of saved items as CSV; the shell asks where to write it.
     signal recordExportRequested()
+    // A saved item's file, to be shown in the file manager (the desktop integration answers).
+    signal revealRequested(string filmId)
 
     // Opens the connection check's dialog and runs the check.
     function openDiagnostics() {
@@ -94,6 +96,7 @@ ApplicationWindow {
         items: window.items
         diagnostics: window.diagnostics
         onCheckRequested: window.openDiagnostics()
+        onRevealRequested: filmId => window.revealRequested(filmId)
     }
 
     DiagnosticsDialog {
