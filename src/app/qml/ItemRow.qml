@@ -133,7 +133,13 @@ Item {
                 visible: row.savedPath !== ""
                 text: row.savedMissing ? "保存したファイルが見つかりません" : label
                 padding: 0
-                background: null
+                // The brand's focus ring, as on the row's box.
+                background: Item {
+                    FocusRing {
+                        shown: reveal.visualFocus
+                        shapeRadius: 2
+                    }
+                }
                 contentItem: Text {
                     text: reveal.text
                     font.pixelSize: 12
