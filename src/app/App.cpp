@@ -109,10 +109,10 @@ void PelorinApp::exportRecord() {
                                                       suggested, QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    model_->record().exportTo(path, [](const std::optional<QString>& failure) {
-        if (failure)
+    model_->record().exportTo(path, [](const RecordExport& outcome) {
+        if (outcome.failure)
             QMessageBox::warning(nullptr, QStringLiteral("保存記録を書き出せませんでした"),
-                                 *failure);
+                                 *outcome.failure);
     });
 }
 

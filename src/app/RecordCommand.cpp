@@ -22,12 +22,18 @@ std::optional<QString> recordExportTarget(int argc, const char* const* argv) {
 
 int exportRecordFromTerminal(const QString& dataFolder, const QString& file, std::FILE* out,
                              std::FILE* err) {
-    if (const auto failure = exportRecord(SavedRecord::pathIn(dataFolder), file)) {
-        std::fprintf(err, "pelorin: %s\n", qPrintable(*failure));
+    const RecordExport outcome = exportRecord(SavedRecord::pathIn(dataFolder), file);
+    if (outcome.failure) {
+        std::fprintf(err, "pelorin: %s\n", qPrintable(*outcome.failure));
         return 1;
     }
-    std::fprintf(out, "%s (%lld bytes)\n", qPrintable(QDir::toNativeSeparators(file)),
+    std::fprintf(out, "%s (%lld rows, %lld bytes)\n", qPrintable(QDir::toNativeSeparators(file)),
+                 static_cast<long long>(outcome.rows),
                  static_cast<long long>(QFileInfo(file).size()));
+    // Written all the same: the readable lines are the record.
+    if (outcome.unreadable > 0)
+        std::fprintf(err, "pelorin: %d unreadable lines of %s skipped\n", outcome.unreadable,
+                     qPrintable(QDir::toNativeSeparators(SavedRecord::pathIn(dataFolder))));
     return 0;
 }
 

@@ -60,14 +60,14 @@ QByteArray recordCsv(const QList<RecordEntry>& entries) {
     return out;
 }
 
-std::optional<QString> exportRecord(const QString& recordPath, const QString& target) {
+RecordExport exportRecord(const QString& recordPath, const QString& target) {
     const RecordRead read = readRecord(recordPath);
     if (read.error)
-        return recordPath + QStringLiteral("：") + *read.error;
+        return {recordPath + QStringLiteral("：") + *read.error};
     QString error;
     if (!writeFileAtomically(target, recordCsv(read.entries), &error))
-        return target + QStringLiteral("：") + error;
-    return std::nullopt;
+        return {target + QStringLiteral("：") + error};
+    return {std::nullopt, read.entries.size(), read.unreadable};
 }
 
 } // namespace pelorin

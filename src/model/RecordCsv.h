@@ -18,8 +18,13 @@ QByteArray recordCsv(const QList<RecordEntry>& entries);
 // carriage return gets a leading apostrophe, as OWASP advises against CSV injection.
 QString neutralisedCell(const QString& text);
 
-// Reads the record at `recordPath` and writes it to `target` as CSV, atomically; the failure's
-// description, or nothing.
-std::optional<QString> exportRecord(const QString& recordPath, const QString& target);
+struct RecordExport {
+    std::optional<QString> failure; // the place and the system's description
+    qsizetype rows = 0;             // entries written
+    int unreadable = 0;             // lines of the record skipped
+};
+
+// Reads the record at `recordPath` and writes it to `target` as CSV, atomically.
+RecordExport exportRecord(const QString& recordPath, const QString& target);
 
 } // namespace pelorin

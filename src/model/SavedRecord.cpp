@@ -98,8 +98,8 @@ void SavedRecord::setMissing(const QString& id, bool missing) {
 
 void SavedRecord::exportTo(const QString& target, Exported done) {
     writer_.post([&inbox = inbox_, source = path(), target, done = std::move(done)] {
-        const auto failure = exportRecord(source, target);
-        inbox.post([done, failure] { done(failure); });
+        const RecordExport outcome = exportRecord(source, target);
+        inbox.post([done, outcome] { done(outcome); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Inbox.h"
 #include "ListWriter.h"
+#include "RecordCsv.h"
 #include "RecordFile.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ public:
     // The last failure to read or append, empty while none.
     QString failure() const { return failure_; }
 
-    using Exported = std::function<void(const std::optional<QString>& failure)>;
+    using Exported = std::function<void(const RecordExport& outcome)>;
     // Writes the record, with every entry added so far, to `target` as CSV; `done` runs on this
     // thread.
     void exportTo(const QString& target, Exported done);

@@ -20,6 +20,11 @@ TEST(RecordExport, FromTheTerminalWithoutAWindow) {
         ASSERT_EQ(record.append({title, QString::fromUtf8(title), "2024/05/01", "映像",
                                  "/tmp/a.mov", 10, at, at, "KOVA"}),
                   std::nullopt);
+    {
+        QFile torn(folder + QStringLiteral("/record.jsonl"));
+        ASSERT_TRUE(torn.open(QIODevice::Append));
+        torn.write("{\"id\":\"cut sho");
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
@@ -31,8 +36,12 @@ TEST(RecordExport, FromTheTerminalWithoutAWindow) {
     process.setProcessEnvironment(env);
     process.start(PELORIN_PROGRAM, {"--export-record", file});
     ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(process.readAllStandardOutput().contains(file.toUtf8()));
+    const QByteArray output = process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(output.contains(file.toUtf8() + " (2 rows")) << output.toStdString();
+    // The torn line is skipped and told; the rest is written all the same.
+    EXPECT_TRUE(errors.contains("1 unreadable lines")) << errors.toStdString();
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');

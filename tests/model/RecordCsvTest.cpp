@@ -56,7 +56,9 @@ TEST(RecordCsv, ReadsBackInACsvParserWithEveryRowAndNoFormulaCell) {
     for (qsizetype i = 0; i < hostileTitles.size(); ++i)
         ASSERT_EQ(file.append(entry(QString::number(i), hostileTitles[i])), std::nullopt);
     const QString csv = dir.filePath(QStringLiteral("保存記録.csv"));
-    ASSERT_EQ(exportRecord(record, csv), std::nullopt);
+    const RecordExport exported = exportRecord(record, csv);
+    ASSERT_EQ(exported.failure, std::nullopt);
+    EXPECT_EQ(exported.rows, hostileTitles.size());
 
     QProcess reader;
     reader.start(python, {QStringLiteral(READ_CSV), csv});
