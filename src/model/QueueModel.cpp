@@ -27,8 +27,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
                                            [this](const ListWriter::Outcome& outcome) {
                                                inbox_.post([this, outcome] { saveEnded(outcome); });
                                            }))
-    , record_(std::make_unique<SavedRecord>(QDir(folder).filePath(QStringLiteral("record.jsonl")),
-                                            *writer_, inbox_))
+    , record_(std::make_unique<SavedRecord>(SavedRecord::pathIn(folder), *writer_, inbox_))
     , driverThread_(std::make_unique<DriverThread>(&driver_.platform())) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
