@@ -118,6 +118,13 @@ ConnectionReport checkConnection(const SCUI& given) {
 
     const QString running = QStringLiteral("Sportscodeの起動");
     const std::vector<std::int32_t> pids = platform.runningApplications(SCUI::bundleID);
+    if (const std::vector<std::int32_t> silent = platform.silentApplications();
+        pids.empty() && !silent.empty())
+        return steps.fail(running,
+                          QStringLiteral("名前を尋ねても応答しないアプリがあります（PID ") +
+                              QString::number(silent.front()) +
+                              QStringLiteral("）。Sportscodeが応答していない可能性があります"),
+                          notAnswering().description());
     if (pids.empty())
         return steps.fail(running,
                           QStringLiteral("バンドルID ") + SCUI::bundleID +
@@ -133,6 +140,11 @@ ConnectionReport checkConnection(const SCUI& given) {
         return steps.fail(answering, e.description(), e.description());
     }
     const ax::ErrorCode code = platform.copyAttributeValue(application, ax::attr::role).code;
+    if (code == ax::errorCannotComplete)
+        return steps.fail(answering,
+                          ax::attr::role + QStringLiteral(" の読み取りに応答がありません（AX ") +
+                              QString::number(code) + u'）',
+                          notAnswering().description());
     if (code != ax::success)
         return steps.fail(answering,
                           ax::attr::role + QStringLiteral(" の読み取りが AX ") +
