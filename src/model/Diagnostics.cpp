@@ -136,9 +136,15 @@ std::map<QString, int> Diagnostics::countsPerStatus(const FilmList& films) {
 // folder among them) is never written through.
 std::optional<QString> Diagnostics::writeFile(const QString& path,
                                               const nlohmann::ordered_json& file) {
+    const QByteArray name = QFile::encodeName(path);
     struct stat entry {};
-    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
+    const bool exists = ::lstat(name.constData(), &entry) == 0;
+    if (exists && S_ISLNK(entry.st_mode))
         return QStringLiteral("リンクには書き出せません。別の場所か名前を選んでください。");
+    // The writer keeps an older file's permissions: an older export readable by others is
+    // made private first.
+    if (exists && S_ISREG(entry.st_mode))
+        ::chmod(name.constData(), 0600);
     const std::string text = file.dump(1) + '\n';
     QString error;
     if (!writeFileAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())),

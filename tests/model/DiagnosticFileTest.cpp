@@ -72,6 +72,10 @@ TEST(DiagnosticFile, PrivateAndNeverThroughALink) {
     struct stat written {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
     EXPECT_EQ(written.st_mode & 0777, 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(Diagnostics::writeFile(path, sizeable()), std::nullopt);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0600u) << "over an older file readable by others";
 
     const QByteArray kept = "someone else's";
     const struct {
