@@ -50,8 +50,8 @@ QString lengthNote(qsizetype length) {
     return QStringLiteral("…［全") + QString::number(length) + QStringLiteral("文字］");
 }
 
-// Elements asked for in one batch; after a request that timed out, one at a time, so that the
-// time bound is checked before each.
+// Elements asked for in one batch; after a batch in which a request timed out, one at a time
+// (so that the time bound is checked before each) until one answers again.
 constexpr std::size_t batchSize = 256;
 
 class TreeReader {
@@ -115,13 +115,16 @@ private:
             elements.push_back(elements_[std::size_t(id)]);
         auto readings = platform_.copyMultipleAttributeValuesOfEach(elements, names_);
         readings.resize(elements.size());
+        bool timedOut = false;
         for (std::size_t i = 0; i < ids.size() && !stopped(); ++i) {
             readings[i].resize(std::size_t(names_.size()), ax::Reading{ax::errorNoValue, {}});
-            if (std::any_of(readings[i].begin(), readings[i].end(),
-                            [](const ax::Reading& r) { return r.code == ax::errorCannotComplete; }))
-                batch_ = 1;
+            timedOut = timedOut || std::any_of(readings[i].begin(), readings[i].end(),
+                                               [](const ax::Reading& r) {
+                                                   return r.code == ax::errorCannotComplete;
+                                               });
             describe(ids[i], readings[i], depth, next);
         }
+        batch_ = timedOut ? 1 : batchSize;
     }
 
     // The element's id, numbering it (and queueing it) when it is new and within the bounds;
