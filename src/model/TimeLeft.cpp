@@ -24,6 +24,7 @@ void TimeLeft::reset() {
 
 void TimeLeft::itemBegins(TimePoint now) {
     itemBegan_ = now;
+    firstReadingAt_.reset();
     lastReadingAt_.reset();
     fraction_ = 0;
     rate_.reset();
@@ -36,7 +37,11 @@ void TimeLeft::reading(double fraction, TimePoint now) {
         if (elapsed <= 0)
             return;
         const double rate = std::max(0.0, fraction - fraction_) / elapsed;
-        rate_ = rate_ ? *rate_ + weight(elapsed, rateSeconds) * (rate - *rate_) : rate;
+        const double share = elapsed / secondsBetween(*firstReadingAt_, now);
+        rate_ =
+            rate_ ? *rate_ + std::max(weight(elapsed, rateSeconds), share) * (rate - *rate_) : rate;
+    } else {
+        firstReadingAt_ = now;
     }
     lastReadingAt_ = now;
     fraction_ = fraction;
@@ -79,7 +84,10 @@ void TimeLeft::show(double estimate, int items, TimePoint now) {
     } else {
         const double elapsed = std::max(0.0, secondsBetween(shownAt_, now));
         const double counted = std::max(0.0, *shown_ - elapsed);
-        shown_ = counted + weight(elapsed, shownSeconds) * (estimate - counted);
+        const double toward =
+            weight(elapsed, estimate < counted ? downSeconds : upSeconds) * (estimate - counted);
+        const double limit = elapsed / limitSeconds * std::max(counted, 60.0);
+        shown_ = std::max(0.0, counted + std::clamp(toward, -limit, limit));
     }
     shownAt_ = now;
     const int minutes = std::max(1, int(std::ceil(*shown_ / 60)));

@@ -13,18 +13,22 @@ namespace pelorin {
 // items this run has saved (before the first one, from the projected time of the item under
 // way). As download managers do, nothing is taken from a single reading:
 //   - the rate is an exponential moving average of the rate between consecutive readings,
-//     weighted by the time between them (time constant rateSeconds), so that a burst or a
-//     pause of a few seconds moves it a little;
+//     weighted by the time between them (time constant rateSeconds); over an item's first
+//     seconds each reading weighs at least its share of the time seen so far, so the first
+//     estimate is the item's average rate and not that of its first, possibly idle, interval;
 //   - the figure shown counts down with the clock and moves toward each new estimate by the
-//     same kind of average (time constant shownSeconds), so it neither jumps when an item ends
-//     nor goes below zero;
+//     same kind of average, faster down than up (downSeconds, upSeconds: a transfer that picks
+//     up is believed sooner than one that slows), and by at most a tenth of itself (or of a
+//     minute) per 1.5 seconds (limitSeconds), so it neither jumps nor goes below zero;
 //   - the minutes shown are rounded up, and a minute more is shown only once the figure has
 //     passed the next whole minute by riseSeconds, so it does not flicker between two values.
 // Assistive technologies are given the line at most once a minute (spoken()).
 class TimeLeft {
 public:
     static constexpr double rateSeconds = 30;
-    static constexpr double shownSeconds = 20;
+    static constexpr double downSeconds = 10;
+    static constexpr double upSeconds = 30;
+    static constexpr double limitSeconds = 15;
     static constexpr double riseSeconds = 15;
     static constexpr double spokenEverySeconds = 60;
 
@@ -50,6 +54,7 @@ private:
 
     // The item under way.
     TimePoint itemBegan_;
+    std::optional<TimePoint> firstReadingAt_;
     std::optional<TimePoint> lastReadingAt_;
     double fraction_ = 0;
     std::optional<double> rate_; // fraction per second
