@@ -5,6 +5,7 @@
 
 #if defined(__APPLE__)
 #include "mac/CFExtensionFlag.h"
+#include "mac/CFFreeSpace.h"
 #endif
 
 namespace pelorin {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace pelorin {
@@ -20,11 +19,5 @@ class StatvfsFreeSpace final : public FreeSpace {
 public:
     std::optional<qint64> available(const QString& path) const override;
 };
-
-// macOS: the volume's available capacity for important usage, the figure the Finder shows (it
-// counts what the system would purge to make room), read through a new CFURL each time, since a
-// URL keeps the resource values it has read. Built on Apple, and over the tests' stand-in
-// elsewhere.
-std::unique_ptr<FreeSpace> makeCFFreeSpace();
 
 } // namespace pelorin

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #ifdef PELORIN_THROUGH_MAC
+#include "CFFreeSpace.h"
 #include "StandinVolumes.h"
 #endif
 

@@ -1,4 +1,4 @@
-#include "FreeSpace.h"
+#include "CFFreeSpace.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,8 +1,7 @@
 // The Mac's free space over the stand-in: the volume's available capacity for important usage,
 // read afresh on every call (a URL keeps what it read, so each call makes its own); every Core
 // Foundation object released (the live-object check fails the test otherwise).
-#include "FreeSpace.h"
-
+#include "CFFreeSpace.h"
 #include "StandinVolumes.h"
 
 #include <QScopeGuard>
