@@ -54,6 +54,8 @@ protected:
         RunFixture::SetUp();
         model.get()->setFreeSpace(room.space());
     }
+    // The model goes before the room it reads from its driver thread.
+    void TearDown() override { model.reset(); }
     void restartWithRoom() {
         restart();
         model.get()->setFreeSpace(room.space());
@@ -142,6 +144,7 @@ TEST_F(DiskRoom, ReadsTheLastSaveFolderAndSkipsWhatCannotBeRead) {
     runToEnd();
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_s);
     EXPECT_EQ(unreadable.asked(), QStringList{QFileInfo(app.savedFiles()[0]).absolutePath()});
+    model.reset();
 }
 #endif
 
