@@ -1,6 +1,7 @@
 #include "AtSpiFixture.h"
 #include "ExtensionHider.h"
 #include "Printers.h"
+#include "SettableFreeSpace.h"
 
 #include <QDir>
 #include <csignal>
@@ -84,6 +85,34 @@ TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose
     EXPECT_TRUE(pelorin::waitUntil(
         QStringLiteral("the saved file's window to close"),
         [&] { return reader.documentURLs().isEmpty(); }, 10000));
+}
+
+// Before the second press, the volume of the first saved file (sportscode-sim's, across the
+// bus) has less than 2 GB left: the run stops with the room left, the second item unpressed and
+// still queued.
+TEST_F(AtSpiRunTest, AtSpiFullDiskStopsTheRunBeforeTheNextPress) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3")});
+    load();
+    const QString first = model->films()[0].id;
+    const QString second = model->films()[1].id;
+    model->select(first, true);
+    model->select(second, true);
+    static SettableFreeSpace room; // outlives the model, which reads it from its driver thread
+    room.set(1'960'000'000);
+    model->setFreeSpace(&room);
+
+    start();
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000));
+    EXPECT_EQ(model->message(),
+              halted(QStringLiteral("保存先のディスクの空き容量が足りません（残り 1.96 GB）。"
+                                    "空きを作ってから、もう一度ダウンロードを開始してください。")));
+    EXPECT_EQ(film(first)->status, pelorin::status::finished);
+    EXPECT_EQ(film(second)->status, pelorin::status::queued);
+    EXPECT_TRUE(film(second)->selected);
+    const QStringList saved = QDir(downloads.path()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << saved.join(u',').toStdString();
+    EXPECT_EQ(room.asked(), QStringList{QDir(downloads.path()).absolutePath()});
 }
 
 TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
