@@ -19,8 +19,8 @@ namespace {
 // The new program is told that this one is still quitting (joining its threads, saving): it
 // waits for the single-instance lock instead of raising this window.
 bool relaunchProgram(const QString& program) {
-    const QStringList arguments = withoutAfterUpdate(QCoreApplication::arguments().mid(1))
-                                  << afterUpdateArgument(QCoreApplication::applicationPid());
+    const QStringList arguments =
+        relaunchArguments(QCoreApplication::arguments().mid(1), QCoreApplication::applicationPid());
 #if defined(__APPLE__)
     // A bundle is started as an application (by Launch Services), a second instance of it
     // while this one quits.
