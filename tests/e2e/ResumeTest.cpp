@@ -251,7 +251,8 @@ TEST_P(ResumeTries, EachStopLeavesTheTriesOfItsRow) {
         const auto [step, expected] = GetParam().steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i + 1);
         const double due = left > 0 ? AutoResume::spacing[std::size_t(3 - left)] : 0;
-        const int saved = finished();
+        const int finishedBefore = finished();
+        const int resumesBefore = model->resumes();
         switch (step) {
         case Step::stop:
             stopsWhenSelecting();
@@ -266,7 +267,7 @@ TEST_P(ResumeTries, EachStopLeavesTheTriesOfItsRow) {
             ASSERT_TRUE(tickUntil([&] { return app.transfer().has_value(); }, 20));
             stopsWhenSelecting();
             ASSERT_TRUE(tickUntil([&] { return !model.get()->running(); }, 40));
-            ASSERT_EQ(finished(), saved + 1);
+            ASSERT_EQ(finished(), finishedBefore + 1);
             break;
         case Step::missed:
             app.quit();
@@ -275,6 +276,8 @@ TEST_P(ResumeTries, EachStopLeavesTheTriesOfItsRow) {
             break;
         }
         ASSERT_FALSE(model->running()) << model->message().toStdString();
+        // A try that found Sportscode there started the run again.
+        EXPECT_EQ(model->resumes() - resumesBefore, left < 0 || step == Step::missed ? 0 : 1);
         if (expected > 0) {
             EXPECT_TRUE(waiting());
             EXPECT_EQ(notice(), waitingLine(4 - expected,
