@@ -9,7 +9,7 @@
 using AtSpiRunTest = AtSpiFixture;
 
 TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.5")}));
     load();
     ASSERT_EQ(model->filmCount(), 30);
     QStringList ids;
@@ -38,8 +38,8 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
 // With the setting on, each saved file's window is closed through its close button across the
 // bus; the windows open before the run stay.
 TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
-                     QStringLiteral("--documents"), QStringLiteral("2")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
+                                             QStringLiteral("--documents"), QStringLiteral("2")}));
     const pelorin::SCUI reader(*atspi, extensionFlag);
     const pelorin::SCUI::UrlSet earlier = reader.documentURLs();
     ASSERT_EQ(earlier.size(), 2);
@@ -62,10 +62,11 @@ TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
 // performing each, past the driver's 2-second time-out, as AppKit applications do: each press
 // counts as sent, and the run ends with the file saved and its window closed.
 TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"), QStringLiteral("--fault"),
-                     QStringLiteral("downloadAnswer=3"), QStringLiteral("--fault"),
-                     QStringLiteral("openAnswer=3"), QStringLiteral("--fault"),
-                     QStringLiteral("closeAnswer=3")});
+    ASSERT_NO_FATAL_FAILURE(
+        launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
+                         QStringLiteral("--fault"), QStringLiteral("downloadAnswer=3"),
+                         QStringLiteral("--fault"), QStringLiteral("openAnswer=3"),
+                         QStringLiteral("--fault"), QStringLiteral("closeAnswer=3")}));
     const pelorin::SCUI reader(*atspi, extensionFlag);
     load();
     const QString id = model->films()[0].id;
@@ -116,7 +117,7 @@ TEST_F(AtSpiRunTest, AtSpiFullDiskStopsTheRunBeforeTheNextPress) {
 }
 
 TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")}));
     load();
     const QString first = model->films()[0].id;
     model->select(first, true);
@@ -143,7 +144,7 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
 }
 
 TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRun) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")}));
     load();
     const QString first = model->films()[0].id;
     model->select(first, true);
