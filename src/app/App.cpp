@@ -4,6 +4,7 @@
 #include "FeedSettings.h"
 #include "ProgramVersion.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -57,8 +58,21 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
         if (shown)
             QMetaObject::invokeMethod(this, &PelorinApp::contentShown, Qt::QueuedConnection);
     });
+    QCoreApplication::instance()->installEventFilter(this);
     window_->show();
     return window_;
+}
+
+// Every request to quit arrives as this event: the menu command and its key through the QML
+// engine, the Mac's application menu and ⌘Q from the system. Qt 6.4 quits without closing the
+// windows; closing first lets the window ask during a run, and its answer decide.
+bool PelorinApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && window_ &&
+        window_->isVisible() && !window_->close()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PelorinApp::contentShown() {

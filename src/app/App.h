@@ -47,6 +47,10 @@ public slots:
     // Asks where to write the diagnostic file (the dated default in Downloads) and writes it.
     void exportDiagnostics();
 
+protected:
+    // A request to quit closes the window first, and is refused while the window stays open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<QueueModel> model_;
     std::unique_ptr<AppUpdater> updater_;

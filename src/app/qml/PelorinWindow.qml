@@ -71,10 +71,29 @@ ApplicationWindow {
             }
             MenuSeparator {}
             MenuItem {
+                objectName: "quitCommand"
                 text: "Pelorinを終了"
                 onTriggered: Qt.quit()
                 Accessible.onPressAction: triggered()
             }
+        }
+    }
+
+    // The quit command's key, Ctrl+Q (on the Mac, ⌘Q), whether or not the menu is open; spelled
+    // out, since some platforms' themes bind no key to the standard Quit.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+
+    // The shell turns a request to quit into closing this window first, so quitting and
+    // closing both ask here; never while nothing runs.
+    property bool quitConfirmed: false
+    onClosing: (close) => {
+        if (queue.running && !quitConfirmed) {
+            close.accepted = false
+            quitConfirmation.open()
         }
     }
 
@@ -92,5 +111,13 @@ ApplicationWindow {
         id: diagnosticsDialog
         diagnostics: window.diagnostics
         onExportRequested: window.exportRequested()
+    }
+
+    QuitConfirmation {
+        id: quitConfirmation
+        onConfirmed: {
+            window.quitConfirmed = true
+            Qt.quit()
+        }
     }
 }
