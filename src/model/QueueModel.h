@@ -241,6 +241,8 @@ private:
     void applySnapshot(const SCUI::Snapshot& snapshot);
     void beginRun();
     void next();
+    // The message of a run that went through its queue.
+    QString finishedMessage() const;
     void prepare(const QString& id, const Film& item);
     void noteOpenDocuments(const QString& id, const Film& item);
     void pressDownload(const QString& id, const Film& item);

@@ -60,6 +60,11 @@ inline const QString haltSuffix =
 inline const QString stoppedAfterCurrent =
     QStringLiteral("現在の項目を完了し、停止しました。未処理分は選択されたままです。");
 inline const QString allFinished = QStringLiteral("選択した項目のダウンロードが完了しました。");
+// A run through its queue that left ticked items unsaved: those a stop interrupted, which a run
+// started again by itself never presses again.
+inline const QString finishedWithLeft = QStringLiteral(
+    "ダウンロードを終えました。未完了の項目が%1件残っています。Sportscodeで確認してください。");
+inline const QString resumedTimes = QStringLiteral("途中で%1回、自動で再開しました。");
 inline const QString userStop = QStringLiteral("ユーザー操作により停止。");
 // The line under the message while a stopped run waits to start again by itself.
 inline const QString resumeWaiting =
