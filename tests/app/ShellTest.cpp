@@ -82,6 +82,10 @@ TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
     EXPECT_EQ(window->objectName(), "main");
     EXPECT_EQ(window->title(), "Pelorin");
     EXPECT_EQ(window->minimumWidth(), 860);
+    // The view's 820 below the window's own menu bar.
+    auto* menuBar = window->property("menuBar").value<QQuickItem*>();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(window->minimumHeight(), 820 + int(menuBar->height()));
     EXPECT_EQ(framework.starts, 1);
     EXPECT_FALSE(framework.linkedAtStart) << "the link is set only after start";
     EXPECT_EQ(app.queue()->updater(), app.updater());

@@ -12,6 +12,8 @@ RowLayout {
     id: footer
     required property QueueModel queue
     required property AppUpdater updater
+    // A lower update button, for a short window.
+    property bool compact: false
     spacing: 8
 
     Text {
@@ -65,7 +67,8 @@ RowLayout {
         font.pixelSize: 12
         leftPadding: 14
         rightPadding: 14
-        implicitHeight: Math.max(42, implicitContentHeight + topPadding + bottomPadding)
+        implicitHeight: Math.max(footer.compact ? 34 : 42,
+                                 implicitContentHeight + topPadding + bottomPadding)
         enabled: footer.updater.canCheck && !footer.queue.running && !footer.queue.loading
         onClicked: footer.updater.check()
         Keys.onReturnPressed: updateButton.clicked()

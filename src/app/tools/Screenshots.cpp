@@ -121,8 +121,8 @@ bool configurationError(Camera& camera) {
     return camera.shoot(program.window(), QStringLiteral("6-configuration-error"));
 }
 
-// The window at its minimum size with a 79-character team name, during a run: the name is cut
-// short, and the list still shows two rows.
+// The window at its minimum size, 860 x 820 below its menu bar, with a 79-character team name,
+// during a run: the name is cut short, and the list still shows three rows.
 bool longTeamAtTheMinimumSize(Camera& camera) {
     ManualClock clock;
     auto demo = sim::makeDemo(clock);
@@ -255,6 +255,41 @@ bool waitingToResume(Camera& camera) {
     return ok;
 }
 
+// A laptop's screen: 1440 x 900 less a 24-point menu bar and a 56-point Dock leaves the window
+// 820 points of height. A run of the titles with ":" and "/" to its end, the list searched for
+// ":" to show them saved.
+bool laptop(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    window->resize(1440, window->minimumHeight());
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    for (const Film& f : model.films())
+        if (f.title.contains(u':') || f.title.contains(u'/'))
+            model.select(f.id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running(); }, 10000);
+    // Each tick's driver calls come back on the event loop before the clock moves on.
+    for (int i = 0; ok && model.running() && i < 300; ++i) {
+        clock.advance(1);
+        model.tick();
+        const QDeadlineTimer settled(100);
+        while (!settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ok &= waitUntil(
+        "the run to end", [&] { return !model.running(); }, 10000);
+    model.setQuery(QStringLiteral(":"));
+    return ok && camera.shoot(window, QStringLiteral("12-laptop-colon-titles-saved"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -270,8 +305,8 @@ int main(int argc, char** argv) {
     Camera camera(folder);
     // Each state on its own: one that fails still lets the others be shot.
     bool ok = tour(camera);
-    for (bool (*shoot)(Camera&) :
-         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics, waitingToResume})
+    for (bool (*shoot)(Camera&) : {configurationError, longTeamAtTheMinimumSize, rowFocus,
+                                   diagnostics, waitingToResume, laptop})
         ok &= shoot(camera);
     return ok ? 0 : 1;
 }
