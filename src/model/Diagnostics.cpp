@@ -1,5 +1,7 @@
 #include "Diagnostics.h"
 
+#include "SystemErrorText.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -132,11 +134,11 @@ std::optional<QString> Diagnostics::writeFile(const QString& path,
                                               const nlohmann::ordered_json& file) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+        return systemErrorText(out.errorString());
     const std::string text = file.dump(1) + '\n';
     out.write(text.data(), qint64(text.size()));
     if (!out.commit())
-        return out.errorString();
+        return systemErrorText(out.errorString());
     return std::nullopt;
 }
 

@@ -134,7 +134,8 @@ TEST_F(Run, AFailedSaveNeverStopsTheRunAndItsLineGoesWithTheNextGoodSave) {
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_s);
     EXPECT_EQ(statuses(), QStringList(2, status::finished));
-    EXPECT_EQ(model->saveError(), u"一覧を保存できませんでした："_s + list + u"：Is a directory"_s);
+    EXPECT_EQ(model->saveError(),
+              u"一覧を保存できませんでした："_s + list + u"：フォルダです（Is a directory）"_s);
 
     ASSERT_TRUE(QDir(list).removeRecursively());
     model->select(ids[0], true);
