@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -92,12 +94,19 @@ void PelorinApp::about() {
 
 namespace pelorin {
 
+QString suggestedExportPath(const QString& defaultPath) {
+    const QFileInfo suggested(defaultPath);
+    if (suggested.absoluteDir().exists())
+        return defaultPath;
+    return QDir::home().filePath(suggested.fileName());
+}
+
 void PelorinApp::exportDiagnostics() {
     if (!diagnostics_->available())
         return;
-    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("診断情報を書き出す"),
-                                                      diagnostics_->defaultExportPath(),
-                                                      QStringLiteral("JSON (*.json)"));
+    const QString path = QFileDialog::getSaveFileName(
+        nullptr, QStringLiteral("診断情報を書き出す"),
+        suggestedExportPath(diagnostics_->defaultExportPath()), QStringLiteral("JSON (*.json)"));
     if (!path.isEmpty())
         diagnostics_->exportTo(path);
 }

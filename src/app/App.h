@@ -14,6 +14,10 @@ class QQmlEngine;
 
 namespace pelorin {
 
+// Where the export's save dialog opens: `defaultPath` when its folder exists, else the same
+// name in the home folder (a dialog given a folder that does not exist opens the working one).
+QString suggestedExportPath(const QString& defaultPath);
+
 // The program's shell: owns the one queue model and the one updater for the life of the
 // process, shows the single window, and links the two when the window's content is shown.
 class PelorinApp : public QObject {

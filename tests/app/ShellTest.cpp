@@ -6,6 +6,7 @@
 #include "ViewFixture.h"
 #include "ax/MemoryTree.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlComponent>
@@ -172,6 +173,15 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
     }
     QMetaObject::invokeMethod(command, "triggered");
     EXPECT_EQ(updater.checks, 1);
+}
+
+// Without a Downloads folder the save dialog opens in the home folder, with the same name.
+TEST(Shell, TheExportDialogOpensTheHomeFolderWithoutDownloads) {
+    QTemporaryDir folder;
+    const QString inDownloads = folder.filePath("Downloads/Pelorin-diagnostics.json");
+    EXPECT_EQ(suggestedExportPath(inDownloads), QDir::home().filePath("Pelorin-diagnostics.json"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Downloads"));
+    EXPECT_EQ(suggestedExportPath(inDownloads), inDownloads);
 }
 
 } // namespace
