@@ -23,7 +23,13 @@ RowLayout {
         color: Brand.gold
     }
     CheckBox {
+        id: autoCheckBox
         objectName: "autoCheckBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: autoCheckBox.visualFocus
+            shapeRadius: 4
+        }
         text: "更新を自動確認"
         font.pixelSize: 12
         indicator.implicitWidth: 16
@@ -36,7 +42,13 @@ RowLayout {
         Accessible.name: text
     }
     CheckBox {
+        id: closeDocumentsBox
         objectName: "closeDocumentsBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: closeDocumentsBox.visualFocus
+            shapeRadius: 4
+        }
         text: "保存後に書類ウインドウを閉じる"
         font.pixelSize: 12
         indicator.implicitWidth: 16
@@ -48,7 +60,13 @@ RowLayout {
         Accessible.name: text
     }
     CheckBox {
+        id: resumeBox
         objectName: "resumeBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: resumeBox.visualFocus
+            shapeRadius: 4
+        }
         text: "停止後に自動で再開"
         font.pixelSize: 12
         indicator.implicitWidth: 16
