@@ -35,6 +35,12 @@ inline const QString listReadFailed = QStringLiteral(
 inline const QString listNotMovable = QStringLiteral(
     "保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません：");
 
+// After 「操作を許可」: what to do in the settings pane, until the permission arrives.
+inline const QString permissionPending = QStringLiteral(
+    "システム設定の「プライバシーとセキュリティ」→「アクセシビリティ」で、Pelorinをオンにしてくだ"
+    "さい。オンにしてこのウインドウに戻ると、許可を確かめます。");
+inline const QString permissionGranted =
+    QStringLiteral("アクセシビリティの許可を確認しました。「① 一覧を読み込む」を押してください。");
 inline const QString loadingMessage =
     QStringLiteral("Sportscodeから映像・プレイリストの一覧を読み込んでいます…");
 inline const QString loadedWarning =

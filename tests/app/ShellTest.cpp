@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,27 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
     }
     QMetaObject::invokeMethod(command, "triggered");
     EXPECT_EQ(updater.checks, 1);
+}
+
+// Coming back to the window (from the system's settings) looks again for the permission.
+TEST(Shell, TheWindowBecomingActiveLooksAgainForThePermission) {
+    FakeGround ground;
+    FakeQueue queue(ground);
+    FakeUpdater updater(ground);
+    VisibleFilmsModel items([&] { return queue.visible(); });
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("queue"), QVariant::fromValue<QueueModel*>(&queue)},
+             {QStringLiteral("updater"), QVariant::fromValue<AppUpdater*>(&updater)},
+             {QStringLiteral("items"), QVariant::fromValue(&items)}})));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(queue.calls.count(QStringLiteral("recheckPermission")), 1);
 }
 
 // Without a Downloads folder the save dialog opens in the home folder, with the same name.

@@ -79,6 +79,9 @@ ApplicationWindow {
         }
     }
 
+    // Back from the system's settings: a permission asked for may have arrived.
+    onActiveChanged: if (active) queue.recheckPermission()
+
     // The quit command's key, Ctrl+Q (on the Mac, ⌘Q), whether or not the menu is open; spelled
     // out, since some platforms' themes bind no key to the standard Quit.
     Shortcut {
