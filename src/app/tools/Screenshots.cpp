@@ -47,6 +47,20 @@ bool click(QQuickWindow* window, const QString& button) {
     return item && QMetaObject::invokeMethod(item, "clicked");
 }
 
+// Moves the clock a second at a time, each tick's driver calls back on the event loop before
+// it moves on, until the run has ended (and waits for no resume).
+bool runToEnd(ManualClock& clock, QueueModel& model) {
+    for (int i = 0; (model.running() || model.resumeWaiting()) && i < 400; ++i) {
+        clock.advance(1);
+        model.tick();
+        const QDeadlineTimer settled(100);
+        while (!settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return waitUntil(
+        "the run to end", [&] { return !model.running() && !model.resumeWaiting(); }, 10000);
+}
+
 // Everything up to a stopped run, on a manual clock so that a transfer is caught halfway.
 bool tour(Camera& camera) {
     ManualClock clock;
@@ -251,6 +265,12 @@ bool waitingToResume(Camera& camera) {
     clock.advance(3);
     model.tick();
     ok &= camera.shoot(window, QStringLiteral("11-waiting-to-resume"));
+
+    // Sportscode back: the run starts again by itself and ends, the interrupted item left.
+    sportscode.launch();
+    clock.advance(15);
+    ok &= runToEnd(clock, model);
+    ok &= camera.shoot(window, QStringLiteral("13-resumed-run-finished"));
     model.setResumesAutomatically(false); // the later pictures show the footer as it comes
     return ok;
 }
@@ -276,16 +296,7 @@ bool laptop(Camera& camera) {
     click(window, QStringLiteral("startButton"));
     ok &= waitUntil(
         "the run to start", [&] { return model.running(); }, 10000);
-    // Each tick's driver calls come back on the event loop before the clock moves on.
-    for (int i = 0; ok && model.running() && i < 300; ++i) {
-        clock.advance(1);
-        model.tick();
-        const QDeadlineTimer settled(100);
-        while (!settled.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ok &= waitUntil(
-        "the run to end", [&] { return !model.running(); }, 10000);
+    ok &= runToEnd(clock, model);
     model.setQuery(QStringLiteral(":"));
     return ok && camera.shoot(window, QStringLiteral("12-laptop-colon-titles-saved"));
 }
