@@ -149,5 +149,26 @@ TEST_F(Quit, DuringARunEachWayAsksFirst) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// A stopped run that waits to start again by itself is still under way: closing asks.
+TEST_F(Quit, WhileAStoppedRunWaitsToResumeClosingAsks) {
+    app->queue()->setResumesAutomatically(true);
+    startRun();
+    QueueModel& model = *app->queue();
+    sportscode.quit();
+    clock.advance(1);
+    model.tick();
+    ASSERT_TRUE(
+        waitUntil(QStringLiteral("the run to wait"), [&] { return model.resumeWaiting(); }));
+    EXPECT_EQ(runLoop({
+                  [this] { window->close(); },
+                  [this] {
+                      EXPECT_TRUE(asking());
+                      press("quitAnywayButton");
+                  },
+              }),
+              0);
+    EXPECT_EQ(stepsRun, 2);
+}
+
 } // namespace
 } // namespace pelorin::testing

@@ -91,10 +91,11 @@ ApplicationWindow {
     }
 
     // The shell turns a request to quit into closing this window first, so quitting and
-    // closing both ask here; never while nothing runs.
+    // closing both ask here, during a run and while a stopped run waits to start again; never
+    // while nothing runs.
     property bool quitConfirmed: false
     onClosing: (close) => {
-        if (queue.running && !quitConfirmed) {
+        if ((queue.running || queue.resumeWaiting) && !quitConfirmed) {
             close.accepted = false
             quitConfirmation.open()
         }
