@@ -13,6 +13,14 @@ namespace ax {
 // request that timed out does.
 inline constexpr int callBudgetInTimeOuts = 10;
 
+// How many of an element's "AXChildren" any backend gives (the first ones): an application may
+// claim millions (a spreadsheet's cells), and asking for them all can take it down. The load
+// and the export read through the same bound.
+inline constexpr std::size_t childrenPerElement = 10000;
+// A table's "AXRows" are read whole, in ranges where the list is long; more than this is the
+// application's fault and reads as errorFailure, without asking for them.
+inline constexpr std::size_t rowsPerTable = 100000;
+
 // The only door to the accessibility interface: exactly the operations the driver needs.
 // Implementations must be callable from any thread.
 class Platform {
@@ -66,6 +74,10 @@ public:
         names.clear();
         return errorNotImplemented;
     }
+
+    // Whether attr::actionNames may be asked among the attributes of a read, answering a list of
+    // texts as copyActionNames() would, in the same round trips as the other attributes.
+    virtual bool readsActionNamesAmongAttributes() const { return false; }
 
     // Opens the system settings at the accessibility privacy pane.
     virtual void openAccessibilitySettings() = 0;
