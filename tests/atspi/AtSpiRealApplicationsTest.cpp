@@ -98,6 +98,63 @@ protected:
     }
 };
 
+// Passes every request on to the AT-SPI backend, counting the actions asked alone.
+class ActionCounting final : public ax::Platform {
+public:
+    explicit ActionCounting(ax::Platform& inner)
+        : inner_(inner) {}
+    int alone = 0;
+
+    bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+    void promptForTrust() override { inner_.promptForTrust(); }
+    std::vector<std::int32_t> runningApplications(const QString& id) override {
+        return inner_.runningApplications(id);
+    }
+    ax::Element applicationElement(std::int32_t pid) override {
+        return inner_.applicationElement(pid);
+    }
+    ax::ErrorCode applicationVersion(std::int32_t pid, QString& version) override {
+        return inner_.applicationVersion(pid, version);
+    }
+    void setMessagingTimeout(const ax::Element& e, double s) override {
+        inner_.setMessagingTimeout(e, s);
+    }
+    ax::Reading copyAttributeValue(const ax::Element& e, const QString& a) override {
+        return inner_.copyAttributeValue(e, a);
+    }
+    std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& e,
+                                                         const QStringList& a) override {
+        return inner_.copyMultipleAttributeValues(e, a);
+    }
+    std::vector<std::vector<ax::Reading>>
+    copyMultipleAttributeValuesOfEach(const std::vector<ax::Element>& e,
+                                      const QStringList& a) override {
+        return inner_.copyMultipleAttributeValuesOfEach(e, a);
+    }
+    ax::ErrorCode copyAttributeNames(const ax::Element& e, QStringList& n) override {
+        return inner_.copyAttributeNames(e, n);
+    }
+    ax::ErrorCode pid(const ax::Element& e, std::int32_t& p) override { return inner_.pid(e, p); }
+    ax::ErrorCode setAttributeValue(const ax::Element& e, const QString& a,
+                                    const ax::Value& v) override {
+        return inner_.setAttributeValue(e, a, v);
+    }
+    ax::ErrorCode performAction(const ax::Element& e, const QString& a) override {
+        return inner_.performAction(e, a);
+    }
+    ax::ErrorCode copyActionNames(const ax::Element& e, QStringList& n) override {
+        ++alone;
+        return inner_.copyActionNames(e, n);
+    }
+    bool readsActionNamesAmongAttributes() const override {
+        return inner_.readsActionNamesAmongAttributes();
+    }
+    void openAccessibilitySettings() override {}
+
+private:
+    ax::Platform& inner_;
+};
+
 std::size_t sizeOf(const ax::Reading& reading) {
     const auto* list = ax::get<std::vector<ax::Element>>(reading.value);
     return list ? list->size() : 0;
@@ -214,4 +271,22 @@ TEST_F(AtSpiForeignApplication, ActionsAreFoundByTheirOwnNames) {
         EXPECT_EQ(*ax::get<QStringList>(read.front().front().value), c.listed);
         app->clearAnswers();
     }
+}
+
+// The export reads every element's action names in its batches, with the other attributes:
+// none is asked alone, and the press shows under its port name.
+TEST_F(AtSpiForeignApplication, ExportReadsActionNamesInItsBatches) {
+    const QString button = QStringLiteral("/app/window/button");
+    app->setObject(window,
+                   {roleFrame, QStringLiteral("Book"), {}, {sheet, button}, stateVisible, {}});
+    app->setObject(button,
+                   {rolePushButton, "B", {}, {}, stateVisible | stateEnabled, {"クリック"}});
+    app->setActionNames(button, {"click"});
+    ActionCounting counting(*platform);
+    const auto tree =
+        pelorin::exportTree(counting, counting.applicationElement(pid()), pelorin::ExportOptions{});
+    EXPECT_EQ(counting.alone, 0);
+    const auto& written = tree["tree"]["children"][0]["children"][1];
+    EXPECT_EQ(written["role"], "AXButton");
+    EXPECT_EQ(written["actions"], nlohmann::ordered_json::array({"AXPress"}));
 }

@@ -317,29 +317,30 @@ AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs, const QDBusMessage
 // the list of actions, of every element together.
 void AtSpiPlatform::followUp(const std::vector<std::pair<Ref, Facts*>>& elements,
                              const atspi::Send& send) {
-    std::vector<std::unique_ptr<atspi::Rounds>> readings;
+    std::vector<std::pair<Facts*, std::unique_ptr<atspi::ChildrenReading>>> children;
+    std::vector<std::pair<Facts*, std::unique_ptr<atspi::ActionNamesReading>>> actions;
     std::vector<atspi::Rounds*> all;
-    std::vector<std::function<void()>> keep;
-    for (const auto& [ref, facts] : elements) {
+    for (const auto& element : elements) {
+        Facts* facts = element.second;
         if (facts->defunct)
             continue;
         if (facts->asked & needChildren) {
             const std::size_t limit = (facts->asked & needRows) ? rowsPerTable : childrenPerElement;
-            auto* children = new atspi::ChildrenReading(ref, facts->childCount, limit);
-            readings.emplace_back(children);
-            keep.push_back([facts, children] { facts->children = children->result(); });
+            children.emplace_back(facts, std::make_unique<atspi::ChildrenReading>(
+                                             element.first, facts->childCount, limit));
+            all.push_back(children.back().second.get());
         }
         if (facts->asked & needActions) {
-            auto* actions = new atspi::ActionNamesReading(ref, facts->actionsReply);
-            readings.emplace_back(actions);
-            keep.push_back([facts, actions] { facts->actions = actions->result(); });
+            actions.emplace_back(facts, std::make_unique<atspi::ActionNamesReading>(
+                                            element.first, facts->actionsReply));
+            all.push_back(actions.back().second.get());
         }
     }
-    for (const auto& reading : readings)
-        all.push_back(reading.get());
     atspi::runRounds(all, send);
-    for (const auto& done : keep)
-        done();
+    for (const auto& [facts, reading] : children)
+        facts->children = reading->result();
+    for (const auto& [facts, reading] : actions)
+        facts->actions = reading->result();
 }
 
 // A request refused as if its object were gone is checked against the object's state set.
