@@ -128,17 +128,22 @@ TEST_F(Edges, TheMinimumIsWhatALaptopLeaves) {
 
 TEST_F(Edges, TheListKeepsThreeRowsAtTheMinimumSize) {
     const struct {
-        bool running, configurationError;
+        bool running, configurationError, timeLeft;
         int rows;
-    } cases[] = {{false, false, 3}, {true, false, 3}, {false, true, 2}, {true, true, 2}};
+    } cases[] = {{false, false, false, 3},
+                 {true, false, false, 3},
+                 {true, false, true, 3},
+                 {false, true, false, 2},
+                 {true, true, false, 2}};
     queue.activeTitle = "Match 0";
     queue.message = "Match 0を取得しています。";
     show();
     resize(minimumSize());
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "running " << c.running << ", error " << c.configurationError);
+        SCOPED_TRACE(::testing::Message() << "running " << c.running << ", error "
+                                          << c.configurationError << ", time left " << c.timeLeft);
         queue.set(&FakeQueue::running, c.running);
+        queue.set(&FakeQueue::timeLeft, QString(c.timeLeft ? "残り 3 件・約 12 分" : ""));
         updater.set(&FakeUpdater::configurationError,
                     c.configurationError ? "更新の初期化に失敗しました：x" : "");
         updater.set(&FakeUpdater::hasConfigurationError, c.configurationError);

@@ -97,18 +97,6 @@ Rectangle {
             color: Brand.text
             selectionColor: Qt.alpha(Brand.red, 0.6)
         }
-        // While a run goes on, once it can be estimated: the items and minutes left. Its name
-        // is renewed at most once a minute, so a screen reader is not told of every tick.
-        Text {
-            objectName: "timeLeftText"
-            visible: panel.queue.running && panel.queue.timeLeft !== ""
-            Layout.fillWidth: true
-            text: panel.queue.timeLeft
-            Accessible.role: Accessible.StatusBar
-            Accessible.name: panel.queue.timeLeftSpoken
-            font.pixelSize: 12
-            color: Brand.muted
-        }
         CheckLink {
             objectName: "messageCheckLink"
             visible: panel.diagnostics !== null && !panel.queue.running
@@ -131,11 +119,29 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Icon { name: "arrow-down-to-line"; color: Brand.muted; size: 12 }
-            Text {
-                text: "1件ずつ順番に保存"
-                font.pixelSize: 12
-                color: Brand.muted
+            ColumnLayout {
+                spacing: 4
+                // While a run goes on, once it can be estimated: the items and minutes left, beside
+                // the stop buttons so that the list keeps its height. Its name is renewed at most
+                // once a minute, so a screen reader is not told of every tick.
+                Text {
+                    objectName: "timeLeftText"
+                    visible: panel.queue.running && panel.queue.timeLeft !== ""
+                    text: panel.queue.timeLeft
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.name: panel.queue.timeLeftSpoken
+                    font.pixelSize: 12
+                    color: Brand.muted
+                }
+                RowLayout {
+                    spacing: 8
+                    Icon { name: "arrow-down-to-line"; color: Brand.muted; size: 12 }
+                    Text {
+                        text: "1件ずつ順番に保存"
+                        font.pixelSize: 12
+                        color: Brand.muted
+                    }
+                }
             }
             Item { Layout.fillWidth: true }
             BrandButton {
