@@ -10,8 +10,36 @@ set(pelorin_bundle_executable Pelorin)
 set(pelorin_bundle_icon Pelorin.icns)
 set(pelorin_minimum_macos ${CMAKE_OSX_DEPLOYMENT_TARGET})
 
+# Sparkle's settings (its documentation's "Customizing Sparkle"): the appcast and the EdDSA
+# public key from the build's update settings, left out when the build has none (a development
+# build, which says that updates are not set up); the archive verified before it is unpacked,
+# and the appcast itself signed (Sparkle 2.9 and later; earlier ones ignore the key).
+function(pelorin_bundle_update_keys out)
+    set(keys "")
+    foreach(entry "SUFeedURL;${PELORIN_UPDATE_FEED}" "SUPublicEDKey;${PELORIN_UPDATE_PUBLIC_KEY}")
+        list(GET entry 0 key)
+        list(LENGTH entry parts)
+        set(value "")
+        if(parts GREATER 1)
+            list(GET entry 1 value)
+        endif()
+        string(STRIP "${value}" value)
+        if(value)
+            string(REPLACE "&" "&amp;" value "${value}")
+            string(REPLACE "<" "&lt;" value "${value}")
+            string(REPLACE ">" "&gt;" value "${value}")
+            string(APPEND keys "\t<key>${key}</key>\n\t<string>${value}</string>\n")
+        endif()
+    endforeach()
+    foreach(key SUVerifyUpdateBeforeExtraction SURequireSignedFeed)
+        string(APPEND keys "\t<key>${key}</key>\n\t<true/>\n")
+    endforeach()
+    set(${out} "${keys}" PARENT_SCOPE)
+endfunction()
+
 # Writes the bundle's Info.plist to `plist`. Plain CMake, so the tests make it on every platform.
 function(pelorin_bundle_info_plist plist)
+    pelorin_bundle_update_keys(pelorin_bundle_update_keys)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/Info.plist.in ${plist} @ONLY)
 endfunction()
 
@@ -60,4 +88,21 @@ function(pelorin_make_bundle target)
             MACOSX_PACKAGE_LOCATION Resources/translations)
         target_sources(${target} PRIVATE ${catalogues})
     endif()
+    pelorin_embed_sparkle(${target})
+endfunction()
+
+# Sparkle.framework in Contents/Frameworks, where the executable's run path finds it (its
+# install name is @rpath/Sparkle.framework/…), instead of the folder it was found in. Copied
+# with ditto, which keeps the framework's symbolic links and so its signature.
+function(pelorin_embed_sparkle target)
+    set(frameworks "$<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks")
+    set_target_properties(${target} PROPERTIES
+        BUILD_RPATH "@executable_path/../Frameworks"
+        INSTALL_RPATH "@executable_path/../Frameworks")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND rm -rf "${frameworks}/Sparkle.framework"
+        COMMAND mkdir -p "${frameworks}"
+        COMMAND ditto "${PELORIN_SPARKLE_FRAMEWORK}" "${frameworks}/Sparkle.framework"
+        COMMENT "Embedding Sparkle.framework in the bundle"
+        VERBATIM)
 endfunction()

@@ -4,6 +4,9 @@
 #
 #   pelorin_macos_prepare NAME SDK BUILD   checks the SDK and the tools, sets sdk, build and
 #                                          third_party (absolute), exports what the toolchain reads
+#   pelorin_macos_sparkle                  checks SPARKLE_ROOT (Sparkle.framework's headers are
+#                                          enough; on a Mac Homebrew's cask by default), sets
+#                                          sparkle to the configure's option for it
 #   pelorin_macos_configure TOOLCHAIN [cmake arguments...]
 #                                          configures into $build (log: $build/configure.log)
 #   pelorin_macos_moc                      runs each target's moc step alone
@@ -60,6 +63,21 @@ pelorin_macos_prepare() {
   if [ "$(uname -s)" != Darwin ]; then
     PELORIN_HOST_MULTIARCH=$(gcc -print-multiarch 2>/dev/null || true)
     export PELORIN_HOST_MULTIARCH
+  fi
+}
+
+pelorin_macos_sparkle() {
+  sparkle=()
+  if [ -n "${SPARKLE_ROOT:-}" ]; then
+    if [ ! -e "$SPARKLE_ROOT/Sparkle.framework/Headers/Sparkle.h" ]; then
+      echo "$macos_tool: $SPARKLE_ROOT holds no Sparkle.framework with its headers." >&2
+      exit 2
+    fi
+    sparkle=(-DSPARKLE_ROOT="$(cd "$SPARKLE_ROOT" && pwd)")
+  elif [ "$(uname -s)" != Darwin ]; then
+    echo "$macos_tool: give SPARKLE_ROOT, a folder holding Sparkle.framework's headers" \
+      "(bash scripts/lib/sparkle-headers SPARKLE_SOURCE DIR lays one out; see docs/macos.md)." >&2
+    exit 2
   fi
 }
 

@@ -1,7 +1,6 @@
 #include "Program.h"
 
 #include "Engine.h"
-#include "FeedController.h"
 
 #if defined(__APPLE__)
 #include "mac/CFExtensionFlag.h"
@@ -20,7 +19,7 @@ Program::Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
 {
     prepareEngine(engine_);
     if (!makeController)
-        makeController = update::FeedController::factory(prompts_);
+        makeController = AppUpdater::platformFramework(prompts_);
     auto model = std::make_unique<QueueModel>(SCUI(*platform_, *flag_), clock);
     auto updater = std::make_unique<AppUpdater>(prompts_, std::move(makeController));
     shell_ = std::make_unique<PelorinApp>(std::move(model), std::move(updater));

@@ -20,7 +20,7 @@ namespace pelorin {
 class Program {
 public:
     // `platform` is what the model talks to; `makeController` the update framework's
-    // controller (the feed from the build settings when empty).
+    // controller (the platform's, from the build settings, when empty).
     Program(const Clock& clock, std::unique_ptr<ax::Platform> platform,
             update::ControllerFactory makeController = {});
     ~Program();

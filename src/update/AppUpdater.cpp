@@ -1,6 +1,10 @@
 #include "AppUpdater.h"
 
+#if defined(__APPLE__)
+#include "SparkleUpdater.h"
+#else
 #include "FeedController.h"
+#endif
 
 #include <QMetaObject>
 
@@ -13,7 +17,17 @@ AppUpdater::AppUpdater(update::UpdatePrompts& prompts, update::ControllerFactory
     , makeController_(std::move(makeController)) {}
 
 AppUpdater::AppUpdater(update::UpdatePrompts& prompts, QObject* parent)
-    : AppUpdater(prompts, update::FeedController::factory(prompts), parent) {}
+    : AppUpdater(prompts, platformFramework(prompts), parent) {}
+
+// Sparkle shows its own windows: on the Mac the prompts serve only the busy alert.
+update::ControllerFactory AppUpdater::platformFramework(update::UpdatePrompts& prompts) {
+#if defined(__APPLE__)
+    Q_UNUSED(prompts);
+    return update::sparkleControllerFactory();
+#else
+    return update::FeedController::factory(prompts);
+#endif
+}
 
 AppUpdater::~AppUpdater() = default;
 

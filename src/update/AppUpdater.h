@@ -38,9 +38,12 @@ public:
     // object. `makeController` makes the framework's standard controller on first use.
     AppUpdater(update::UpdatePrompts& prompts, update::ControllerFactory makeController,
                QObject* parent = nullptr);
-    // The program's own feed-based framework, set up from the build settings.
+    // The platform's framework, set up from the build settings: Sparkle on the Mac, the
+    // program's own feed-based one elsewhere.
     explicit AppUpdater(update::UpdatePrompts& prompts, QObject* parent = nullptr);
     ~AppUpdater() override;
+    // That framework's controllers, set up from the build settings.
+    static update::ControllerFactory platformFramework(update::UpdatePrompts& prompts);
 
     bool canCheck() const { return canCheck_; }
     bool installing() const { return installing_; }

@@ -1,8 +1,7 @@
 // The Info.plist the Mac bundle is built with, generated here by the same CMake function: a
-// well-formed property list whose values come from the project, and whose identifier is the
-// one the updater's code requirement names.
+// well-formed property list whose values come from the project, and Sparkle's settings from
+// the build's update settings.
 #include "TestFiles.h"
-#include "UpdateBuildSettings.h"
 
 #include <QXmlStreamReader>
 #include <map>
@@ -60,13 +59,26 @@ TEST(InfoPlist, TheBundlesPropertiesComeFromTheProject) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(found.count(key) ? found.at(key) : QStringLiteral("(missing)"), value);
     }
-    // An update must satisfy the requirement: it names this bundle's identifier.
-    const auto identifier = found.find(QStringLiteral("CFBundleIdentifier"));
-    ASSERT_NE(identifier, found.end());
-    const QString requirement = QStringLiteral(PELORIN_UPDATE_CODE_REQUIREMENT);
-    EXPECT_TRUE(requirement.contains(
-        QStringLiteral("identifier \"%1\"").arg(identifier->second.mid(int(qstrlen("string:"))))))
-        << requirement.toStdString();
+}
+
+// Sparkle reads its appcast and key from the bundle, verifies an archive before unpacking it
+// and requires a signed appcast; a build without a feed or key (a development build) leaves
+// those keys out rather than naming an empty one.
+TEST(InfoPlist, SparklesSettingsComeFromTheUpdateSettings) {
+    const auto found = entries(readFile(QStringLiteral(PELORIN_BUNDLE_PLIST)));
+    const auto value = [&](const char* key) {
+        const auto at = found.find(QString::fromLatin1(key));
+        return at == found.end() ? QStringLiteral("(missing)") : at->second;
+    };
+    const QString feed = QStringLiteral(PELORIN_CONFIGURED_FEED).trimmed();
+    const QString key = QStringLiteral(PELORIN_CONFIGURED_KEY).trimmed();
+    EXPECT_EQ(value("SUFeedURL"), feed.isEmpty() ? "(missing)" : "string:" + feed);
+    EXPECT_EQ(value("SUPublicEDKey"), key.isEmpty() ? "(missing)" : "string:" + key);
+    EXPECT_EQ(value("SUVerifyUpdateBeforeExtraction"), "true:");
+    EXPECT_EQ(value("SURequireSignedFeed"), "true:");
+    // A non-sandboxed application enables none of Sparkle's XPC services.
+    for (const char* service : {"SUEnableInstallerLauncherService", "SUEnableDownloaderService"})
+        EXPECT_EQ(value(service), "(missing)") << service;
 }
 
 } // namespace
