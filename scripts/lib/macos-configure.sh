@@ -47,7 +47,7 @@ pelorin_macos_prepare() {
   else
     rm -rf "$third_party"
     mkdir -p "$third_party/include"
-    for need in nlohmann gtest gmock sodium sodium.h unicode archive.h archive_entry.h; do
+    for need in nlohmann gtest gmock sodium sodium.h unicode; do
       if [ ! -e "/usr/include/$need" ]; then
         echo "$name: /usr/include/$need is missing (bash scripts/setup)." >&2
         exit 2

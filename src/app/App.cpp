@@ -1,7 +1,7 @@
 #include "App.h"
 
+#include "BuildNotice.h"
 #include "Engine.h"
-#include "FeedSettings.h"
 #include "ProgramVersion.h"
 
 #include <QDebug>
@@ -67,7 +67,7 @@ void PelorinApp::contentShown() {
 }
 
 void PelorinApp::about() {
-    const QString notice = update::FeedSettings::buildNotice();
+    const QString notice = update::buildNotice();
     QMessageBox::about(nullptr, QStringLiteral("Pelorinについて"),
                        QStringLiteral("<b>Pelorin</b> v") + version +
                            QStringLiteral("<br>Team Libraryから、選んだ項目を順番に保存") +

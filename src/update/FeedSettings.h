@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Clock.h"
-#include "CodeCheck.h"
 #include "UpdateFile.h"
 
 #include <QList>
@@ -9,9 +8,6 @@
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <sys/types.h>
 
 namespace pelorin::update {
 
@@ -24,14 +20,6 @@ struct FeedSettings {
     QString publicKey; // Ed25519 public key, base64; signs the feed and every update file
     QString version;   // the running program's version, dotted numbers
     QString program;   // the installed program file; the update is staged next to it
-    // The installed application bundle (a folder ending in ".app") when updates replace a
-    // whole bundle: each release is then an archive of the bundle, staged next to it, and
-    // installed once `codeCheck` accepts it. Empty: the release is the program file itself.
-    QString bundle;
-    std::shared_ptr<const CodeCheck> codeCheck;
-    // The group whose members may write the bundle's folder besides the administrator, as the
-    // Mac's "admin" group may write /Applications; no such group when empty.
-    std::optional<gid_t> administrators;
     QString settingsFile;
     // Starts the installed program anew and ends this one; false when it could not start.
     std::function<bool(const QString& program)> relaunch;
@@ -54,8 +42,6 @@ struct FeedSettings {
     QList<QSslCertificate> certificateAuthorities;
 
     static FeedSettings fromBuild();
-    // A line for the About text when this build checks updates with the development key.
-    static QString buildNotice();
 };
 
 } // namespace pelorin::update

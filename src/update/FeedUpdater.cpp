@@ -1,7 +1,6 @@
 #include "FeedUpdater.h"
 
 #include "Appcast.h"
-#include "ExchangeEntries.h"
 #include "FeedErrors.h"
 #include "FeedSignature.h"
 #include "FetchTexts.h"
@@ -58,13 +57,7 @@ FeedUpdater::FeedUpdater(FeedSettings settings, UpdaterDelegate& delegate, Updat
     , prompts_(prompts)
     , store_(settings_.settingsFile, QSettings::IniFormat)
     , fetcher_(settings_.inactivityTimeout, settings_.headTimeout, settings_.certificateAuthorities)
-    , installer_(settings_.bundle.isEmpty() ? settings_.program : settings_.bundle,
-                 settings_.bundle.isEmpty() ? Installer::Kind::ProgramFile
-                                            : Installer::Kind::Bundle,
-                 settings_.administrators) {
-    if (!settings_.bundle.isEmpty())
-        bundle_.emplace(settings_.bundle, settings_.codeCheck, exchangeEntries,
-                        settings_.administrators);
+    , installer_(settings_.program) {
     automatic_ = store_.value(automaticKey, false).toBool();
     daily_.setSingleShot(true);
     connect(&daily_, &QTimer::timeout, this, &FeedUpdater::runScheduledCheck);
@@ -322,12 +315,8 @@ void FeedUpdater::install(Staged staged) {
         setSession(false);
         return;
     }
-    if (bundle_) {
-        installBundle(std::move(staged));
-        return;
-    }
     try {
-        replaceInstalled(staged.file);
+        installer_.replace(staged.file);
     } catch (const DomainError& error) {
         installer_.discard(staged.file);
         fail(error, true);
@@ -335,38 +324,6 @@ void FeedUpdater::install(Staged staged) {
     }
     staged.file.file.reset();
     relaunchInstalled();
-}
-
-// Unpacking, checking, syncing and removing the old bundle take seconds for a large bundle:
-// they run on the worker, which hands the outcome back to this thread. The staging folder is
-// removed there too, whatever the outcome, and a removal that fails is reported.
-void FeedUpdater::installBundle(Staged staged) {
-    auto job = std::make_shared<Staged>(std::move(staged));
-    const int parent = installer_.folderDescriptor();
-    runOnWorker([this, job, parent] {
-        std::optional<DomainError> failure;
-        try {
-            bundle_->replace(parent, *job->file.folder, job->file.file->handle(), job->file.path);
-            job->file.file.reset();
-            job->file.folder->remove();
-        } catch (const DomainError& error) {
-            failure = error;
-            job->file.file.reset();
-            try {
-                job->file.folder->remove();
-            } catch (const DomainError&) {
-                // The first failure is the one the user needs to hear about.
-            }
-        }
-        inbox_.post([this, job, failure] {
-            job->file.folder.reset();
-            if (failure) {
-                fail(*failure, true);
-                return;
-            }
-            relaunchInstalled();
-        });
-    });
 }
 
 void FeedUpdater::relaunchInstalled() {
@@ -394,23 +351,11 @@ void FeedUpdater::installPendingUpdate() {
     try {
         checkNewer(staged.item);
         settings_.verifyFile(staged.file.file->handle(), staged.file.path, staged.item, publicKey_);
-        replaceInstalled(staged.file);
+        installer_.replace(staged.file);
     } catch (const DomainError&) {
         // The program is quitting: nobody to tell, and nothing is installed.
         installer_.discard(staged.file);
     }
-}
-
-// In bundle mode the staged file is an archive, unpacked from the very descriptor that was
-// verified and no longer needed once it is installed.
-void FeedUpdater::replaceInstalled(StagingFile& staged) {
-    if (!bundle_) {
-        installer_.replace(staged);
-        return;
-    }
-    bundle_->replace(installer_.folderDescriptor(), *staged.folder, staged.file->handle(),
-                     staged.path);
-    installer_.discard(staged);
 }
 
 void FeedUpdater::fail(const DomainError& error, bool show) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BundleInstaller.h"
 #include "FeedSettings.h"
 #include "Fetch.h"
 #include "Inbox.h"
@@ -24,8 +23,8 @@ namespace pelorin::update {
 // streams its file into a fresh staging file, verifies it against the feed (length, SHA-256)
 // and its own Ed25519 signature, and swaps it in on relaunch (or, verified once more, when the
 // program quits). Checks once a day when automatic checks are on. Main thread only; whatever
-// takes time in proportion to the file (copying a local one, verifying it, and for a bundle
-// unpacking, checking and exchanging it) runs on one worker thread, so the window never waits
+// takes time in proportion to the file (copying a local one, verifying it) runs on one worker
+// thread, so the window never waits
 // for it. A feed older than the newest one seen (by its signed expiry) is refused.
 class FeedUpdater : public QObject, public Updater {
     Q_OBJECT
@@ -80,9 +79,7 @@ private:
                   const std::optional<DomainError>& failure);
     void runOnWorker(std::function<void()> job);
     void install(Staged staged);
-    void installBundle(Staged staged);
     void relaunchInstalled();
-    void replaceInstalled(StagingFile& staged);
     void refuseOlderFeed(TimePoint expires) const;
     void fail(const DomainError& error, bool show);
     void setSession(bool value);
@@ -97,8 +94,7 @@ private:
     UpdatePrompts& prompts_;
     QSettings store_;
     Fetcher fetcher_;
-    Installer installer_;                   // stages next to the program or the bundle
-    std::optional<BundleInstaller> bundle_; // in bundle mode, installs the staged archive
+    Installer installer_; // stages next to the program
     QTimer daily_;
 
     QUrl feed_;
@@ -116,8 +112,8 @@ private:
     quint64 generation_ = 0;
     std::optional<TimePoint> nextCheck_;
     Inbox inbox_{this, "runInbox"};
-    // Copies and verifies the file, installs a bundle; one job at a time, joined before the
-    // next and on destruction.
+    // Copies and verifies the file; one job at a time, joined before the next and on
+    // destruction.
     std::thread worker_;
 };
 

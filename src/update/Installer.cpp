@@ -3,13 +3,13 @@
 #include "FeedErrors.h"
 #include "InstallError.h"
 #include "RandomName.h"
+#include "StaleStaging.h"
 
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace pelorin::update {
@@ -23,33 +23,12 @@ QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// A bundle started from a disk image, or moved by the system's App Translocation to a
-// read-only copy of itself, cannot be replaced: told before anything is downloaded.
-void requireReplaceable(const QString& folder) {
-    struct statvfs volume {};
-    const bool readOnly =
-        ::statvfs(encoded(folder).constData(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-    if (readOnly || (folder + u'/').contains(QStringLiteral("/AppTranslocation/")))
-        throw feedError(FeedErrorCode::installation, Installer::readOnlyPlace());
-}
-
 } // namespace
-
-QString Installer::readOnlyPlace() {
-    return QStringLiteral("Pelorin は読み取り専用の場所から起動されているため、更新できません。"
-                          "Pelorin を「アプリケーション」フォルダに移動してから、"
-                          "起動し直してください。");
-}
 
 StagingFile Installer::createStaging() {
     const QFileInfo program(program_);
-    if (kind_ == Kind::Bundle)
-        requireReplaceable(program.absolutePath());
     if (!folder_)
-        folder_ = std::make_unique<ProgramFolder>(
-            program.absolutePath(), kind_ == Kind::Bundle ? administrators_ : std::nullopt);
-    if (kind_ == Kind::Bundle)
-        return createInPrivateFolder();
+        folder_ = std::make_unique<ProgramFolder>(program.absolutePath());
     const auto suffix = randomName();
     if (!suffix)
         throw feedError(FeedErrorCode::installation,
@@ -60,7 +39,7 @@ StagingFile Installer::createStaging() {
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw installError(QStringLiteral("更新ファイルを保存できません：") + path);
-    StagingFile staged{name, path, std::make_unique<QFile>(), nullptr};
+    StagingFile staged{name, path, std::make_unique<QFile>()};
     if (!staged.file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         discard(staged);
@@ -70,30 +49,10 @@ StagingFile Installer::createStaging() {
     return staged;
 }
 
-// The archive goes into a new folder that only this user can enter, so that no member of the
-// bundle folder's group can reach it or what is unpacked from it.
-StagingFile Installer::createInPrivateFolder() {
-    auto folder = std::make_shared<StagingFolder>(folder_->descriptor(), folder_->path(),
-                                                  QFileInfo(program_).fileName());
-    const QString path = folder->path() + u'/' + stagedArchiveName;
-    const int fd = ::openat(folder->fd(), encoded(stagedArchiveName).constData(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw installError(QStringLiteral("更新ファイルを保存できません：") + path);
-    StagingFile staged{stagedArchiveName, path, std::make_unique<QFile>(), std::move(folder)};
-    if (!staged.file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw feedError(FeedErrorCode::installation,
-                        QStringLiteral("更新ファイルを保存できません：") + path);
-    }
-    return staged;
-}
-
 void Installer::removeStale() {
     // Resolved for this sweep only: the folder a download stages in is checked when it starts.
     try {
-        const ProgramFolder folder(QFileInfo(program_).absolutePath(),
-                                   kind_ == Kind::Bundle ? administrators_ : std::nullopt);
+        const ProgramFolder folder(QFileInfo(program_).absolutePath());
         removeStaleStaging(folder.descriptor(), QFileInfo(program_).fileName());
     } catch (const DomainError&) {
         // An unsafe folder is reported when an update is staged there.
@@ -102,10 +61,6 @@ void Installer::removeStale() {
 
 void Installer::discard(StagingFile& staged) const {
     staged.file.reset();
-    if (staged.folder) {
-        staged.folder.reset(); // removes the folder with everything in it
-        return;
-    }
     if (folder_)
         ::unlinkat(folder_->descriptor(), encoded(staged.name).constData(), 0);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ProgramFolder.h"
-#include "StagingFolder.h"
 
 #include <QFile>
 #include <QString>
@@ -17,33 +16,18 @@ struct StagingFile {
     QString name;
     QString path;
     std::unique_ptr<QFile> file;
-    // For a bundle: the private folder that holds the file, and later the unpacked bundle.
-    std::shared_ptr<StagingFolder> folder;
 };
 
 // Puts a program file next to the installed program under a name nobody can guess or
 // pre-empt, and later swaps it in with one rename, so the installed program is never half
 // written and never replaced by anything but the file this program wrote itself. The folder
 // is resolved once, on first use, and every later step works in it through its descriptor.
-//
-// For an application bundle, the file is staged inside a private folder next to the bundle
-// instead, and the bundle's folder may be one the administrators' group can write (see
-// ProgramFolder).
 class Installer {
 public:
-    enum class Kind { ProgramFile, Bundle };
-
-    explicit Installer(QString program, Kind kind = Kind::ProgramFile,
-                       std::optional<gid_t> administrators = {})
-        : program_(std::move(program))
-        , kind_(kind)
-        , administrators_(administrators) {}
+    explicit Installer(QString program)
+        : program_(std::move(program)) {}
 
     const QString& program() const { return program_; }
-    // What the user is told when the bundle runs from a place that cannot be written.
-    static QString readOnlyPlace();
-    // The open folder that holds the program; only once a staging file was made.
-    int folderDescriptor() const { return folder_ ? folder_->descriptor() : -1; }
 
     // A new, empty staging file in the program's folder, open for reading and writing: created
     // exclusively (never an existing file, never through a symlink) with a random name.
@@ -60,11 +44,7 @@ public:
     void replace(StagingFile& staged) const;
 
 private:
-    StagingFile createInPrivateFolder();
-
     QString program_;
-    Kind kind_;
-    std::optional<gid_t> administrators_;
     std::unique_ptr<ProgramFolder> folder_;
 };
 

@@ -36,15 +36,11 @@ bool trustedOwner(const struct stat& status) {
     return status.st_uid == ::geteuid() || status.st_uid == 0;
 }
 
-// Only we (or the administrator, or with `administrators` that group) can rename, remove or
-// replace what is in this folder.
-bool safeFolder(const struct stat& status, std::optional<gid_t> administrators) {
-    if (!S_ISDIR(status.st_mode) || !trustedOwner(status))
-        return false;
-    if ((status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return administrators && status.st_uid == 0 && status.st_gid == *administrators &&
-           (status.st_mode & S_IWOTH) == 0;
+// Only we (or the administrator) can rename, remove or replace what is in this folder.
+bool safeFolder(const struct stat& status) {
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return S_ISDIR(status.st_mode) && trustedOwner(status) &&
+           (!othersWrite || (status.st_mode & S_ISVTX) != 0);
 }
 
 QStringList components(const QString& path) {
@@ -106,11 +102,11 @@ private:
     QStringList names_;
 };
 
-void requireSafe(int fd, const QString& path, std::optional<gid_t> administrators) {
+void requireSafe(int fd, const QString& path) {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         throw systemError(path);
-    if (!safeFolder(status, administrators))
+    if (!safeFolder(status))
         throw unsafe(path);
 }
 
@@ -127,7 +123,7 @@ QString linkTarget(int folder, const QByteArray& name, const QString& path) {
 
 // Walks the path one name at a time, each looked up in a folder held open and found safe, so
 // that nothing can be swapped between a check and its use.
-ProgramFolder::ProgramFolder(const QString& path, std::optional<gid_t> administrators) {
+ProgramFolder::ProgramFolder(const QString& path) {
     Walk walk;
     QStringList pending = components(path);
     int links = 0;
@@ -137,7 +133,7 @@ ProgramFolder::ProgramFolder(const QString& path, std::optional<gid_t> administr
             walk.up();
             continue;
         }
-        requireSafe(walk.here(), walk.path(), administrators);
+        requireSafe(walk.here(), walk.path());
         const QByteArray encoded = QFile::encodeName(name);
         struct stat status {};
         if (::fstatat(walk.here(), encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -160,7 +156,7 @@ ProgramFolder::ProgramFolder(const QString& path, std::optional<gid_t> administr
             walk.enterRoot();
         pending = components(target) + pending;
     }
-    requireSafe(walk.here(), walk.path(), administrators);
+    requireSafe(walk.here(), walk.path());
     path_ = walk.path();
     fd_ = walk.release();
 }

@@ -66,14 +66,17 @@ TEST(InfoPlist, TheBundlesPropertiesComeFromTheProject) {
 // those keys out rather than naming an empty one.
 TEST(InfoPlist, SparklesSettingsComeFromTheUpdateSettings) {
     const auto found = entries(readFile(QStringLiteral(PELORIN_BUNDLE_PLIST)));
+    // Texts the failure message can show.
     const auto value = [&](const char* key) {
         const auto at = found.find(QString::fromLatin1(key));
-        return at == found.end() ? QStringLiteral("(missing)") : at->second;
+        return at == found.end() ? std::string("(missing)") : at->second.toStdString();
     };
-    const QString feed = QStringLiteral(PELORIN_CONFIGURED_FEED).trimmed();
-    const QString key = QStringLiteral(PELORIN_CONFIGURED_KEY).trimmed();
-    EXPECT_EQ(value("SUFeedURL"), feed.isEmpty() ? "(missing)" : "string:" + feed);
-    EXPECT_EQ(value("SUPublicEDKey"), key.isEmpty() ? "(missing)" : "string:" + key);
+    const auto expected = [](const QString& configured) {
+        return configured.isEmpty() ? std::string("(missing)")
+                                    : "string:" + configured.toStdString();
+    };
+    EXPECT_EQ(value("SUFeedURL"), expected(QStringLiteral(PELORIN_CONFIGURED_FEED).trimmed()));
+    EXPECT_EQ(value("SUPublicEDKey"), expected(QStringLiteral(PELORIN_CONFIGURED_KEY).trimmed()));
     EXPECT_EQ(value("SUVerifyUpdateBeforeExtraction"), "true:");
     EXPECT_EQ(value("SURequireSignedFeed"), "true:");
     // A non-sandboxed application enables none of Sparkle's XPC services.

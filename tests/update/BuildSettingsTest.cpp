@@ -1,4 +1,5 @@
 #include "AppUpdater.h"
+#include "BuildNotice.h"
 #include "FeedSettings.h"
 #include "HeadlessPrompts.h"
 #include "TestFiles.h"
@@ -12,10 +13,13 @@ namespace pelorin::test {
 namespace {
 
 // The program's own updater reads its feed and key from the build: a build with them starts,
-// a build configured without them (a release build not given them) shows why not, and a
-// build with the development key says so. Each build is held to the outcome its configuration
-// calls for.
+// a build configured without them (a release build not given them) shows why not. Each build
+// is held to the outcome its configuration calls for.
 TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
+#if defined(__APPLE__)
+    GTEST_SKIP() << "the Mac's updater is Sparkle's, which needs the application bundle "
+                    "(its answers: SparkleUpdaterTest)";
+#endif
     update::HeadlessPrompts prompts;
     AppUpdater updater(prompts);
     updater.start(nullptr);
@@ -38,13 +42,32 @@ TEST(BuildSettingsTest, DefaultUpdaterStartsFromTheBuildSettings) {
 
     const QString developmentKey =
         readFile(PELORIN_REPOSITORY_UPDATES "/development-key.pub").trimmed();
-    EXPECT_EQ(update::FeedSettings::buildNotice().isEmpty(), key != developmentKey);
     // The development build reads the repository's own signed feed and finds itself current.
     if (key == developmentKey &&
         feed == QUrl::fromLocalFile(PELORIN_REPOSITORY_UPDATES "/appcast.xml").toString()) {
         updater.check();
         EXPECT_EQ(prompts.shown(), QStringList{"up to date " + version});
     }
+}
+
+// The About text's notice: a build that is not to be handed out says so.
+TEST(BuildSettingsTest, TheNoticeTellsADevelopmentBuild) {
+    const QString feed = QStringLiteral(PELORIN_CONFIGURED_FEED).trimmed();
+    const QString key = QStringLiteral(PELORIN_CONFIGURED_KEY).trimmed();
+#if defined(__APPLE__)
+    EXPECT_EQ(update::buildNotice(),
+              feed.isEmpty() || key.isEmpty()
+                  ? u"この版には更新の設定がありません（配布用ではありません）。"_s
+                  : QString());
+#else
+    const QString developmentKey =
+        readFile(PELORIN_REPOSITORY_UPDATES "/development-key.pub").trimmed();
+    EXPECT_EQ(update::buildNotice(),
+              key == developmentKey
+                  ? u"この版は開発用の鍵で更新を確認します（配布用ではありません）。"_s
+                  : QString());
+    Q_UNUSED(feed);
+#endif
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // What a crash left beside the program, from an update that never finished, is removed when
 // the updater starts: only this user's own staging entries, nothing else.
-#include "BundleFiles.h"
 #include "FeedFixture.h"
 
 #include <sys/stat.h>
@@ -44,27 +43,22 @@ TEST_F(StaleStaging, TheUsersOwnLeftoversAreRemovedAtStartAndOthersKept) {
     EXPECT_EQ(entries(bin), expected);
 }
 
-// A bundle's staging folder, with an old bundle deep inside, goes whole.
-TEST_F(StaleStaging, AStagingFolderBesideTheBundleIsRemovedWhole) {
-    const QString applications = folder.filePath("Applications");
-    const QString bundle = applications + "/Pelorin.app";
-    makeBundle(bundle, installedProgram);
-    const QString stale = applications + "/.Pelorin.app.update-" + random;
-    makeBundle(stale + "/Pelorin.app", "old program");
-    QString deep = stale + "/Pelorin.app/Contents/Resources";
+// A staging entry that is a folder goes whole, however deep and read-only inside.
+TEST_F(StaleStaging, AStagingFolderBesideTheProgramIsRemovedWhole) {
+    const QString bin = folder.filePath("bin");
+    const QString stale = bin + "/.pelorin.update-" + random;
+    QString deep = stale + "/inner";
     for (int i = 0; i < 50; ++i)
         deep += "/d";
     ASSERT_TRUE(QDir().mkpath(deep));
+    writeFile(deep + "/file", "left over");
     writeFile(stale + "/archive", "an archive");
-    ASSERT_EQ(::chmod(QFile::encodeName(stale + "/Pelorin.app/Contents"), 0555), 0);
-    settings.bundle = bundle;
-    settings.program = bundle + "/Contents/MacOS/Pelorin";
-    settings.codeCheck = update::layoutCodeCheck("identifier \"org.pelorin.Pelorin\"");
+    ASSERT_EQ(::chmod(QFile::encodeName(stale + "/inner"), 0555), 0);
 
     startUpdater();
 
-    EXPECT_EQ(entries(applications), QStringList{"Pelorin.app"});
-    EXPECT_EQ(installedExecutable(bundle), installedProgram);
+    EXPECT_EQ(entries(bin), QStringList{"pelorin"});
+    EXPECT_EQ(readFile(program), installedProgram);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
-#include "StagingFolder.h"
+#include "StaleStaging.h"
 
-#include "FeedErrors.h"
-#include "RandomName.h"
+#include "Descriptor.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,16 +13,6 @@
 namespace pelorin::update {
 
 namespace {
-
-DomainError refused(const QString& path) {
-    return feedError(FeedErrorCode::installation,
-                     QStringLiteral("更新の作業フォルダが正しくありません：") + path);
-}
-
-bool ours(const struct stat& status) {
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // A fresh open of the folder rather than a copy of its descriptor, so that reading it moves
 // no position that another reader shares.
@@ -49,75 +37,6 @@ std::vector<std::string> names(int folder) {
 
 } // namespace
 
-StagingFolder::StagingFolder(int parent, const QString& parentPath, const QString& name)
-    : parent_(parent) {
-    const auto suffix = randomName();
-    if (!suffix)
-        throw refused(parentPath);
-    name_ = "." + name + ".update-" + *suffix;
-    path_ = parentPath + "/" + name_;
-    const QByteArray native = QFile::encodeName(name_);
-    if (::mkdirat(parent_, native.constData(), 0700) != 0)
-        throw feedError(FeedErrorCode::installation,
-                        QStringLiteral("更新の作業フォルダを作れません：") + path_ + "（" +
-                            QString::fromLocal8Bit(std::strerror(errno)) + "）");
-    fd_ = Descriptor(
-        ::openat(parent_, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (!fd_ || ::fstat(fd_.get(), &status) != 0 || !ours(status)) {
-        ::unlinkat(parent_, native.constData(), AT_REMOVEDIR);
-        throw refused(path_);
-    }
-    device_ = status.st_dev;
-    inode_ = status.st_ino;
-}
-
-StagingFolder::~StagingFolder() {
-    try {
-        remove();
-    } catch (const DomainError&) {
-        // Nobody to tell: an update that failed already said so.
-    }
-}
-
-void StagingFolder::remove() {
-    if (removed_)
-        return;
-    // Only while the name still holds this folder: another entry put there is not ours, and
-    // ours, moved elsewhere, is emptied through its descriptor.
-    const QByteArray native = QFile::encodeName(name_);
-    struct stat status {};
-    if (::fstatat(parent_, native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        status.st_dev != device_ || status.st_ino != inode_) {
-        for (const std::string& entry : names(fd_.get()))
-            removeTree(fd_.get(), entry.c_str());
-        removed_ = true;
-        throw refused(path_);
-    }
-    if (!removeTree(parent_, native.constData()))
-        throw feedError(FeedErrorCode::installation,
-                        QStringLiteral("更新の作業フォルダを削除できません：") + path_ + "（" +
-                            QString::fromLocal8Bit(std::strerror(errno)) + "）");
-    removed_ = true;
-}
-
-void StagingFolder::verify() const {
-    struct stat named {};
-    struct stat held {};
-    const QByteArray native = QFile::encodeName(name_);
-    if (::fstatat(parent_, native.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(fd_.get(), &held) != 0 || !ours(named) || !ours(held) || named.st_dev != device_ ||
-        named.st_ino != inode_)
-        throw refused(path_);
-}
-
-QStringList StagingFolder::entries() const {
-    QStringList found;
-    for (const std::string& name : names(fd_.get()))
-        found << QFile::decodeName(name.c_str());
-    return found;
-}
-
 // Depth first, holding only the folder it stands in: it goes down into the first sub-folder
 // it finds and, once a folder is empty, back up through "..", checked to be the folder it
 // came from, to remove it there.
@@ -138,7 +57,7 @@ bool removeTree(int parent, const char* name) {
         return false;
     levels.push_back({name, status.st_dev, status.st_ino});
     while (!levels.empty()) {
-        // A read-only folder of the old bundle must still be emptied.
+        // A read-only folder must still be emptied.
         ::fchmod(here.get(), 0700);
         std::string down;
         for (const std::string& entry : names(here.get())) {
