@@ -163,6 +163,61 @@ void BM_PersistVersusBareIO(benchmark::State& state) {
 }
 BENCHMARK(BM_PersistVersusBareIO)->Iterations(100)->Unit(benchmark::kMillisecond);
 
+// A run that saved 1,000 items has added 1,000 lines to the record beside the list: a save of
+// the list of those 1,000 items, the durable write included, costs what it costs a model whose
+// record is empty (the two alternated in one run; `ratio` is the ratio of the medians), and
+// finishing an item costs the window's thread what its status change alone would (the record's
+// line goes to the writer's thread).
+void BM_ListSaveAfterARunOf1000(benchmark::State& state) {
+    SavedModel fresh(1000);
+    SavedModel ran(1000);
+    const FilmList films = ran.model->films();
+    for (const Film& f : films)
+        ran.model->record().add({f.id, f.title, f.date, f.kind,
+                                 ran.dir.filePath(f.title + u".mov"_s), 0, ran.clock.now(),
+                                 ran.clock.now(), u"KOVA U18"_s});
+    ran.model->waitUntilSaved();
+    const QString id = films.first().id;
+    std::vector<double> withoutRecord, withRecord, statusAlone, statusAndLine, lineOnWriter;
+    int flip = 0;
+    for (auto _ : state) {
+        const auto save = [](QueueModel& model) {
+            return millisecondsOf([&] {
+                model.persist();
+                model.waitUntilSaved();
+            });
+        };
+        // Each first by turns, so that neither always pays for what the other left to commit.
+        if (++flip % 2) {
+            withoutRecord.push_back(save(*fresh.model));
+            withRecord.push_back(save(*ran.model));
+        } else {
+            withRecord.push_back(save(*ran.model));
+            withoutRecord.push_back(save(*fresh.model));
+        }
+        QueueModel& model = *ran.model;
+        const QString status = flip % 2 ? u"要確認"_s : u"未選択"_s;
+        model.waitUntilSaved();
+        statusAlone.push_back(millisecondsOf([&] { model.status(id, status); }));
+        model.waitUntilSaved();
+        const Film& f = films.first();
+        statusAndLine.push_back(millisecondsOf([&] {
+            model.status(id, u"完了・拡張子非表示"_s);
+            model.record().add({f.id, f.title, f.date, f.kind, ran.dir.filePath(u"x.mov"_s), 0,
+                                ran.clock.now(), ran.clock.now(), u"KOVA U18"_s});
+        }));
+        lineOnWriter.push_back(millisecondsOf([&] { model.waitUntilSaved(); }));
+    }
+    state.counters["list_save_ms"] = median(withoutRecord);
+    state.counters["list_save_after_run_ms"] = median(withRecord);
+    state.counters["ratio"] = median(withRecord) / median(withoutRecord);
+    state.counters["status_ms"] = median(statusAlone);
+    state.counters["status_and_record_ms"] = median(statusAndLine);
+    state.counters["main_thread_ratio"] = median(statusAndLine) / median(statusAlone);
+    state.counters["save_and_line_on_writer_ms"] = median(lineOnWriter);
+}
+BENCHMARK(BM_ListSaveAfterARunOf1000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
 // The model's search over 10,000 titles against a plain case-insensitive contains over the
 // same titles, alternated in one run; the figure is the ratio of the medians.
 void BM_VisibleVersusContains(benchmark::State& state) {

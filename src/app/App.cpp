@@ -4,12 +4,14 @@
 #include "Engine.h"
 #include "ProgramVersion.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 
 namespace pelorin {
 
@@ -18,10 +20,13 @@ PelorinApp::PelorinApp(std::unique_ptr<QueueModel> model, std::unique_ptr<AppUpd
     : QObject(parent)
     , model_(std::move(model))
     , updater_(std::move(updater))
-    , items_(new VisibleFilmsModel([m = model_.get()] { return m->visible(); }, this))
+    , items_(new VisibleFilmsModel(
+          [m = model_.get()] { return m->visible(); },
+          [m = model_.get()](const QString& id) { return m->record().saved(id); }, this))
     , diagnostics_(new Diagnostics(*model_, this)) {
     connect(model_.get(), &QueueModel::filmsChanged, items_, &VisibleFilmsModel::refresh);
     connect(model_.get(), &QueueModel::queryChanged, items_, &VisibleFilmsModel::refresh);
+    connect(&model_->record(), &SavedRecord::changed, items_, &VisibleFilmsModel::refresh);
 }
 
 PelorinApp::~PelorinApp() {
@@ -50,6 +55,7 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
     window_ = qobject_cast<QQuickWindow*>(made);
     connect(window_, SIGNAL(aboutRequested()), this, SLOT(about()));
     connect(window_, SIGNAL(exportRequested()), this, SLOT(exportDiagnostics()));
+    connect(window_, SIGNAL(recordExportRequested()), this, SLOT(exportRecord()));
     applyPalette(*window_);
     // The start-up task belongs to the content being shown, so it runs on every showing; it
     // is queued as a task of its own on the main thread, after the showing itself.
@@ -86,6 +92,28 @@ void PelorinApp::exportDiagnostics() {
                                                       QStringLiteral("JSON (*.json)"));
     if (!path.isEmpty())
         diagnostics_->exportTo(path);
+}
+
+} // namespace pelorin
+
+namespace pelorin {
+
+// Written on the list writer's thread, after every line handed to it before; a failure is told
+// in a box, since nothing else of the window would show it.
+void PelorinApp::exportRecord() {
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                              QStringLiteral("/Pelorin-保存記録-") +
+                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral(".csv");
+    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("保存記録を書き出す"),
+                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    model_->record().exportTo(path, [](const RecordExport& outcome) {
+        if (outcome.failure)
+            QMessageBox::warning(nullptr, QStringLiteral("保存記録を書き出せませんでした"),
+                                 *outcome.failure);
+    });
 }
 
 } // namespace pelorin

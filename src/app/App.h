@@ -46,6 +46,8 @@ public slots:
     void about();
     // Asks where to write the diagnostic file (the dated default in Downloads) and writes it.
     void exportDiagnostics();
+    // Asks where to write the record of saved items (a dated CSV in Downloads) and writes it.
+    void exportRecord();
 
 private:
     std::unique_ptr<QueueModel> model_;

@@ -16,7 +16,9 @@ int diagnoseFromTerminal(ax::Platform& platform, const QStringList& arguments,
     XattrExtensionFlag flag;
     const SCUI ui(platform, flag);
     const ConnectionReport report = checkConnection(ui);
-    std::fprintf(out, "%s\n", qPrintable(report.text()));
+    // As the file: what the user wrote shows only when asked for.
+    const bool redact = !arguments.contains(QStringLiteral("--no-redact"));
+    std::fprintf(out, "%s\n", qPrintable((redact ? redactedReport(report) : report).text()));
 
     const qsizetype option = arguments.indexOf(QStringLiteral("--export"));
     if (option < 0)
@@ -31,7 +33,7 @@ int diagnoseFromTerminal(ax::Platform& platform, const QStringList& arguments,
         read.outcome == ListRead::Outcome::read)
         films = decodeFilms(read.data).value_or(FilmList{});
     ExportOptions options;
-    options.redact = !arguments.contains(QStringLiteral("--no-redact"));
+    options.redact = redact;
     try {
         const nlohmann::ordered_json file =
             diagnosticFile(ui, Diagnostics::countsPerStatus(films), options);

@@ -18,12 +18,29 @@ bool sameShown(const Film& a, const Film& b) {
            a.status == b.status;
 }
 
+bool sameSaved(const SavedRecord::Saved& a, const SavedRecord::Saved& b) {
+    return a.path == b.path && a.missing == b.missing;
+}
+
 } // namespace
 
 VisibleFilmsModel::VisibleFilmsModel(Source source, QObject* parent)
+    : VisibleFilmsModel(std::move(source), {}, parent) {}
+
+VisibleFilmsModel::VisibleFilmsModel(Source source, SavedSource saved, QObject* parent)
     : QAbstractListModel(parent)
     , source_(std::move(source))
-    , rows_(source_()) {}
+    , savedSource_(std::move(saved))
+    , rows_(source_())
+    , saved_(savedOf(rows_)) {}
+
+QList<SavedRecord::Saved> VisibleFilmsModel::savedOf(const FilmList& rows) const {
+    QList<SavedRecord::Saved> saved;
+    saved.reserve(rows.size());
+    for (const Film& f : rows)
+        saved.append(savedSource_ ? savedSource_(f.id) : SavedRecord::Saved{});
+    return saved;
+}
 
 int VisibleFilmsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -53,6 +70,10 @@ QVariant VisibleFilmsModel::data(const QModelIndex& index, int role) const {
         return chipText(f);
     case ChipFinishedRole:
         return chipFinished(f);
+    case SavedPathRole:
+        return saved_.at(index.row()).path;
+    case SavedMissingRole:
+        return saved_.at(index.row()).missing;
     default:
         return {};
     }
@@ -60,9 +81,17 @@ QVariant VisibleFilmsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> VisibleFilmsModel::roleNames() const {
     return {
-        {IdRole, "filmId"},     {TitleRole, "title"},       {DateRole, "date"},
-        {KindRole, "kind"},     {SelectedRole, "selected"}, {StatusRole, "status"},
-        {DetailRole, "detail"}, {ChipRole, "chip"},         {ChipFinishedRole, "chipFinished"},
+        {IdRole, "filmId"},
+        {TitleRole, "title"},
+        {DateRole, "date"},
+        {KindRole, "kind"},
+        {SelectedRole, "selected"},
+        {StatusRole, "status"},
+        {DetailRole, "detail"},
+        {ChipRole, "chip"},
+        {ChipFinishedRole, "chipFinished"},
+        {SavedPathRole, "savedPath"},
+        {SavedMissingRole, "savedMissing"},
     };
 }
 
@@ -87,24 +116,31 @@ bool VisibleFilmsModel::chipFinished(const Film& film) {
 
 void VisibleFilmsModel::refresh() {
     FilmList next = source_();
+    QList<SavedRecord::Saved> nextSaved = savedOf(next);
     if (!sameIds(rows_, next)) {
         beginResetModel();
         rows_ = std::move(next);
+        saved_ = std::move(nextSaved);
         endResetModel();
         return;
     }
+    const auto same = [&](qsizetype k) {
+        return sameShown(rows_[k], next[k]) && sameSaved(saved_[k], nextSaved[k]);
+    };
     // Announce each run of changed rows once.
     qsizetype i = 0;
     while (i < next.size()) {
-        if (sameShown(rows_[i], next[i])) {
+        if (same(i)) {
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end + 1 < next.size() && !sameShown(rows_[end + 1], next[end + 1]))
+        while (end + 1 < next.size() && !same(end + 1))
             ++end;
-        for (qsizetype k = i; k <= end; ++k)
+        for (qsizetype k = i; k <= end; ++k) {
             rows_[k] = next[k];
+            saved_[k] = nextSaved[k];
+        }
         emit dataChanged(index(int(i)), index(int(end)));
         i = end + 1;
     }

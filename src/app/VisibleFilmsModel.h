@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Film.h"
+#include "SavedRecord.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -27,11 +28,15 @@ public:
         DetailRole,
         ChipRole,
         ChipFinishedRole,
+        SavedPathRole,    // the newest file the record holds for the item, or empty
+        SavedMissingRole, // that file was gone when the user asked to see it
     };
 
     using Source = std::function<FilmList()>;
+    using SavedSource = std::function<SavedRecord::Saved(const QString& id)>;
 
     explicit VisibleFilmsModel(Source source, QObject* parent = nullptr);
+    VisibleFilmsModel(Source source, SavedSource saved, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -48,8 +53,12 @@ public slots:
     void refresh();
 
 private:
+    QList<SavedRecord::Saved> savedOf(const FilmList& rows) const;
+
     Source source_;
+    SavedSource savedSource_;
     FilmList rows_;
+    QList<SavedRecord::Saved> saved_; // one per row
 };
 
 } // namespace pelorin

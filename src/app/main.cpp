@@ -4,6 +4,7 @@
 #include "Integration.h"
 #include "Program.h"
 #include "ProgramVersion.h"
+#include "RecordCommand.h"
 #include "StartFailure.h"
 #include "Unicode.h"
 
@@ -50,20 +51,23 @@ std::unique_ptr<ax::Platform> sportscodePlatform(const pelorin::Clock& clock,
 #endif
 
 const QString usage = QStringLiteral(
-    "pelorin [--in-process] [--diagnose [--export FILE [--no-redact]]]\n"
+    "pelorin [--in-process] [--diagnose [--export FILE [--no-redact]]] [--export-record FILE]\n"
     "  --in-process   the simulated Sportscode with its demo library, in this process\n"
     "                 (also PELORIN_SPORTSCODE=in-process)\n"
     "  --diagnose     check the connection to Sportscode step by step, without a window;\n"
     "                 the exit status is 0 when every step passed\n"
     "  --export FILE  with --diagnose, also write the diagnostic file (titles and values\n"
     "                 replaced by placeholders unless --no-redact)\n"
+    "  --export-record FILE\n"
+    "                 write the record of saved items to FILE as CSV, without a window\n"
     "  --version      print the version and exit\n"
     "  --help         print this text and exit\n");
 
 // Besides those: `--after-update=<pid>`, which the program that installed an update passes.
 const pelorin::KnownOptions options{
     {QStringLiteral("--in-process"), QStringLiteral("--diagnose"), QStringLiteral("--no-redact")},
-    {QStringLiteral("--export"), QStringLiteral("--after-update")}};
+    {QStringLiteral("--export"), QStringLiteral("--after-update"),
+     QStringLiteral("--export-record")}};
 
 } // namespace
 
@@ -76,6 +80,12 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pelorin: %s\n", e.what());
         return 1;
+    }
+    // Nor does the export of the record of saved items.
+    if (const auto file = pelorin::recordExportTarget(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        return pelorin::exportRecordFromTerminal(pelorin::QueueModel::defaultFolder(), *file,
+                                                 stdout, stderr);
     }
     // A diagnosis opens no window: a core application is enough.
     if (std::any_of(argv + 1, argv + argc,

@@ -1,5 +1,6 @@
 #include "Integration.h"
 
+#include "QueueModel.h"
 #include "WindowActions.h"
 #if defined(__APPLE__)
 #include "mac/MacPorts.h"
@@ -26,7 +27,9 @@ RunObserver::Window follow(QQuickWindow& window) {
 
 Integration::Integration(QueueModel& model, QQuickWindow& window, SingleInstance& instance)
     : observer_(model, DesktopPorts::forThisDesktop(QGuiApplication::desktopFileName()),
-                follow(window)) {
+                follow(window))
+    , reveal_(model.record(), makeFileReveal()) {
+    QObject::connect(&window, SIGNAL(revealRequested(QString)), &reveal_, SLOT(reveal(QString)));
 #if defined(__APPLE__)
     useDarkAppearance();
 #endif

@@ -1,5 +1,6 @@
 #include "ConnectionCheck.h"
 
+#include "Redaction.h"
 #include "RowWalk.h"
 #include "TextRules.h"
 
@@ -26,6 +27,14 @@ QString listed(QStringList names) {
 
 QString quoted(const QString& text) {
     return u'「' + text + u'」';
+}
+
+// An identifier quoted in a step's report, noting it among the user's texts unless it is
+// shaped as a programmer's identifier (a backend may give a window's title as its identifier).
+QString identifierQuoted(const QString& identifier, QStringList& userTexts) {
+    if (!hasIdentifierShape(identifier))
+        userTexts.append(identifier);
+    return identifier;
 }
 
 // The roles of the elements, each once, in the order met.
@@ -109,6 +118,13 @@ ConnectionReport checkConnection(const SCUI& given) {
 
     const QString running = QStringLiteral("Sportscodeの起動");
     const std::vector<std::int32_t> pids = platform.runningApplications(SCUI::bundleID);
+    if (const std::vector<std::int32_t> silent = platform.silentApplications();
+        pids.empty() && !silent.empty())
+        return steps.fail(running,
+                          QStringLiteral("名前を尋ねても応答しないアプリがあります（PID ") +
+                              QString::number(silent.front()) +
+                              QStringLiteral("）。Sportscodeが応答していない可能性があります"),
+                          notAnswering().description());
     if (pids.empty())
         return steps.fail(running,
                           QStringLiteral("バンドルID ") + SCUI::bundleID +
@@ -124,6 +140,11 @@ ConnectionReport checkConnection(const SCUI& given) {
         return steps.fail(answering, e.description(), e.description());
     }
     const ax::ErrorCode code = platform.copyAttributeValue(application, ax::attr::role).code;
+    if (code == ax::errorCannotComplete)
+        return steps.fail(answering,
+                          ax::attr::role + QStringLiteral(" の読み取りに応答がありません（AX ") +
+                              QString::number(code) + u'）',
+                          notAnswering().description());
     if (code != ax::success)
         return steps.fail(answering,
                           ax::attr::role + QStringLiteral(" の読み取りが AX ") +
@@ -153,8 +174,10 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
     } catch (const SCError& e) {
         QStringList shown, titles;
         for (const ax::Element& w : windows) {
-            titles.append(ui.string(w, ax::attr::title));
-            shown.append(quoted(titles.back()) + u'(' + ui.string(w, ax::attr::identifier) + u')');
+            const QString title = ui.string(w, ax::attr::title);
+            titles.append(title);
+            shown.append(quoted(title) + u'(' +
+                         identifierQuoted(ui.string(w, ax::attr::identifier), titles) + u')');
         }
         return steps.fail(
             libraryStep,
@@ -210,16 +233,18 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
         }
     if (read == 0) {
         const RowTexts& first = texts.front();
+        QStringList quotedTexts = first.columns;
         return steps.fail(
             cellsStep,
             QStringLiteral("役割 ") + ax::role::cell +
                 QStringLiteral(" の子要素と文字を探しましたが、最初の行の子要素は ") +
                 listed(rolesOf(ui, ui.children(rows.front()))) + QStringLiteral("、セルの文字は ") +
                 listed(first.columns) + QStringLiteral("、識別子は ") +
-                (first.stableID ? *first.stableID : QStringLiteral("なし")),
+                (first.stableID ? identifierQuoted(*first.stableID, quotedTexts)
+                                : QStringLiteral("なし")),
             QStringLiteral("一覧をスクロールして項目を表示させてから、もう一度診断してください。"
                            "直らない場合は診断情報を書き出して送ってください。"),
-            first.columns);
+            quotedTexts);
     }
     QString cells = QString::number(rows.size()) + QStringLiteral("行中") + QString::number(read) +
                     QStringLiteral("行を読み取りました");
@@ -230,17 +255,20 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
 
     const QString buttonStep = QStringLiteral("Downloadボタン");
     if (!ui.downloadButton(window)) {
-        QStringList labels;
+        QStringList labels, titles;
         for (const ax::Element& e : ui.walk(window, 0, true))
-            if (ui.string(e, ax::attr::role) == ax::role::button)
-                labels.append(quoted(ui.string(e, ax::attr::title)));
+            if (ui.string(e, ax::attr::role) == ax::role::button) {
+                titles.append(ui.string(e, ax::attr::title));
+                labels.append(quoted(titles.back()));
+            }
         return steps.fail(
             buttonStep,
             QStringLiteral("名前が「Download」か「ダウンロード」のボタンを探しましたが、"
                            "あったボタンは ") +
                 listed(labels),
             QStringLiteral("Sportscodeの表示言語とTeam Libraryの画面を確認して"
-                           "ください。"));
+                           "ください。"),
+            titles);
     }
     steps.pass(buttonStep, QStringLiteral("見つかりました"));
 
@@ -260,15 +288,15 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
     if (progress.title.isEmpty())
         missing.append(QStringLiteral("項目名"));
     if (!missing.isEmpty()) {
-        QStringList identifiers;
+        QStringList identifiers, quotedTexts;
         for (const ax::Element& sheet : sheets)
             for (const ax::Element& e : ui.walk(sheet))
                 if (const QString id = ui.string(e, ax::attr::identifier); !id.isEmpty())
-                    identifiers.append(id);
+                    identifiers.append(identifierQuoted(id, quotedTexts));
         return steps.fail(sheetStep,
                           listed(missing) + QStringLiteral(" が読み取れません。シートの識別子は ") +
                               listed(identifiers),
-                          QStringLiteral("診断情報を書き出して送ってください。"));
+                          QStringLiteral("診断情報を書き出して送ってください。"), quotedTexts);
     }
     steps.pass(sheetStep,
                quoted(progress.title) + u' ' + QString::number(qRound(*progress.value * 100)) +

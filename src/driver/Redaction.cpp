@@ -56,18 +56,22 @@ QString placeholder(const QString& text) {
     return out + count;
 }
 
-// What a saved file's extension looks like; anything else after a dot may be part of a title.
+bool isAsciiAlphanumeric(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// What a saved file's extension looks like ("mov", "mp4"); a longer word after a dot may be
+// part of a title ("Report.Tanaka").
+constexpr qsizetype longestExtension = 5;
+
 bool keepsExtension(const QString& extension) {
-    return !extension.isEmpty() && extension.size() <= 12 &&
-           std::all_of(extension.begin(), extension.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
-                      (c >= u'A' && c <= u'Z');
-           });
+    return !extension.isEmpty() && extension.size() <= longestExtension &&
+           std::all_of(extension.begin(), extension.end(), isAsciiAlphanumeric);
 }
 
 QString redactedName(const QString& name) {
     const QString extension = pathExtension(name);
-    if (!keepsExtension(extension))
+    if (!keepsExtension(extension) || deletingPathExtension(name).isEmpty())
         return placeholder(name);
     return placeholder(deletingPathExtension(name)) + u'.' + extension;
 }
@@ -99,6 +103,12 @@ const QRegularExpression& schemePattern() {
 }
 
 } // namespace
+
+bool hasIdentifierShape(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return isAsciiAlphanumeric(c) || c == u'_' || c == u'-' || c == u'.';
+    });
+}
 
 bool isLocation(const QString& text) {
     return text.startsWith(u'/') || schemePattern().match(text).hasMatch();

@@ -20,4 +20,9 @@ bool isLocation(const QString& text);
 // A URL's placeholder, written as the export writes a URL.
 QString redactedUrl(const QUrl& url);
 
+// Whether the text is shaped as a programmer's identifier: ASCII letters, digits and "_-.",
+// no space and no path. An identifier of any other shape may be a title (a backend may give a
+// window's title as its identifier) and is redacted as one.
+bool hasIdentifierShape(const QString& text);
+
 } // namespace pelorin

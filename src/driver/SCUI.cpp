@@ -24,6 +24,12 @@ SCError connectionError(ax::ErrorCode code) {
         QStringLiteral("）。許可直後の場合はこのアプリを再起動してください。"));
 }
 
+SCError notAnswering() {
+    return SCError::unreachable(
+        QStringLiteral("Sportscodeが応答しません。Sportscodeが固まっていないか確かめ、"
+                       "直らない場合はSportscodeを再起動してください。"));
+}
+
 SCUI SCUI::failingOnLostAnswers() const {
     SCUI strict = *this;
     strict.lostAnswersFail_ = true;
@@ -170,6 +176,8 @@ SCUI::Connection SCUI::connection() const {
         throw SCError(QStringLiteral(
             "アクセシビリティの許可が必要です。「操作を許可」を押して設定してください。"));
     const std::vector<std::int32_t> pids = platform_->runningApplications(bundleID);
+    if (pids.empty() && !platform_->silentApplications().empty())
+        throw notAnswering(); // where only an answer tells which application it is
     if (pids.empty())
         throw SCError::unreachable(
             QStringLiteral("Sportscodeを起動し、Team Libraryを開いてください。"));

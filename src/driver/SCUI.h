@@ -20,6 +20,8 @@ namespace pelorin {
 // both given by whoever builds it and outliving it.
 // "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
 SCError connectionError(ax::ErrorCode code);
+// "Sportscodeが応答しません。…": Sportscode is there but answers nothing within the time-out.
+SCError notAnswering();
 // "Sportscodeのボタンを操作できませんでした。…": a press that failed, or did nothing.
 SCError pressFailure();
 

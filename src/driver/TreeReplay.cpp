@@ -4,6 +4,7 @@
 #include "TreeFormat.h"
 
 #include <QFile>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -17,6 +18,39 @@ QString text(const json& value) {
     return QString::fromStdString(value.get<std::string>());
 }
 
+// A whole number of the range of T; a file may hold any number (1e300, -1, 2^64).
+template <class T> T whole(const json& value, const char* what) {
+    const auto fail = [what] { return std::runtime_error(std::string(what) + " is out of range"); };
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max()))
+            throw fail();
+        return T(value.get<std::uint64_t>());
+    }
+    if (!value.is_number_integer())
+        throw fail();
+    const std::int64_t number = value.get<std::int64_t>();
+    if (number < std::int64_t(std::numeric_limits<T>::min()) ||
+        number > std::int64_t(std::numeric_limits<T>::max()))
+        throw fail();
+    return T(number);
+}
+
+// The member under `key`, or `fallback`; by reference, since copying a deeply nested value
+// recurses as deep.
+const json& member(const json& object, const char* key, const json& fallback) {
+    if (!object.is_object())
+        return fallback;
+    const auto found = object.find(key);
+    return found == object.end() ? fallback : *found;
+}
+
+// Deeper than any export nests (its depth bound is far below), and shallow enough that the
+// recursion over it fits any thread's stack.
+constexpr int nestingLimit = 256;
+
+// More than any application offers on one element.
+constexpr std::size_t actionLimit = 1000;
+
 class Replay {
 public:
     explicit Replay(ax::MemoryTree& tree)
@@ -26,18 +60,24 @@ public:
         const json& root = file.at("tree");
         if (!root.is_object())
             throw std::runtime_error("the file holds no tree");
-        create(root);
-        for (const json& other : file.value("detached", json::array()))
-            create(other);
+        create(root, 0);
+        const json none = json::array();
+        const json& detached = member(file, "detached", none);
+        if (!detached.is_array() && !detached.is_null())
+            throw std::runtime_error("the detached elements are no list");
+        for (const json& other : detached)
+            create(other, 0);
         fill(root);
-        for (const json& other : file.value("detached", json::array()))
+        for (const json& other : detached)
             fill(other);
         const ax::Element application = element(root.at(treeformat::id));
-        const json sportscode = file.value("sportscode", json::object());
-        const json pid = sportscode.value("pid", json(nullptr));
-        const std::int32_t processID = pid.is_number_integer() ? pid.get<std::int32_t>() : 1;
+        const json null;
+        const json& sportscode = member(file, "sportscode", null);
+        const json& pid = member(sportscode, "pid", null);
+        const std::int32_t processID =
+            pid.is_number_integer() ? whole<std::int32_t>(pid, "the process id") : 1;
         tree_.setApplication(processID, application);
-        if (const json version = sportscode.value("version", json(nullptr)); version.is_string())
+        if (const json& version = member(sportscode, "version", null); version.is_string())
             tree_.setApplicationVersion(processID, text(version));
         tree_.setRunning(SCUI::bundleID, {processID});
         tree_.setTrusted(file.value("trusted", true));
@@ -45,19 +85,23 @@ public:
     }
 
 private:
-    void create(const json& object) {
-        const int id = object.at(treeformat::id).get<int>();
+    // The elements fill() then finds nested as deep as create() took them.
+    void create(const json& object, int depth) {
+        if (depth > nestingLimit)
+            throw std::runtime_error("the tree nests deeper than " + std::to_string(nestingLimit) +
+                                     " levels");
+        const int id = whole<int>(object.at(treeformat::id), "an element id");
         if (!elements_.emplace(id, tree_.node()).second)
             throw std::runtime_error("an element id appears twice");
         if (const auto children = object.find(treeformat::children);
             children != object.end() && children->is_array())
             for (const json& child : *children)
                 if (!child.contains(treeformat::ref))
-                    create(child);
+                    create(child, depth + 1);
     }
 
     ax::Element element(const json& id) const {
-        const auto found = elements_.find(id.get<int>());
+        const auto found = elements_.find(whole<int>(id, "an element id"));
         if (found == elements_.end())
             throw std::runtime_error("a reference names no element");
         return found->second;
@@ -93,7 +137,8 @@ private:
 
     void put(const ax::Element& e, const QString& attribute, const json& v) {
         if (v.is_object() && v.contains(treeformat::error))
-            tree_.setError(e, attribute, v.at(treeformat::error).get<ax::ErrorCode>());
+            tree_.setError(e, attribute,
+                           whole<ax::ErrorCode>(v.at(treeformat::error), "an error code"));
         else if (v.is_null())
             tree_.set(e, attribute, ax::Value{});
         else
@@ -123,14 +168,20 @@ private:
         if (const auto others = object.find(treeformat::attributes); others != object.end())
             for (const auto& [name, v] : others->items())
                 put(e, QString::fromStdString(name), v);
-        const json errors = object.value(treeformat::actionErrors, json::object());
+        const json noErrors = json::object();
+        const json& errors = member(object, treeformat::actionErrors, noErrors);
         if (const auto actions = object.find(treeformat::actions);
-            actions != object.end() && actions->is_array())
+            actions != object.end() && actions->is_array()) {
+            if (actions->size() > actionLimit)
+                throw std::runtime_error("an element lists more actions than any offers");
             for (const json& action : *actions) {
-                const ax::ErrorCode code =
-                    errors.value(action.get<std::string>(), ax::ErrorCode(ax::success));
+                const auto given = errors.find(action.get<std::string>());
+                const ax::ErrorCode code = given == errors.end()
+                                               ? ax::ErrorCode(ax::success)
+                                               : whole<ax::ErrorCode>(*given, "an error code");
                 tree_.onAction(e, text(action), [code] { return code; });
             }
+        }
     }
 
     ax::MemoryTree& tree_;

@@ -1,9 +1,12 @@
 #include "Diagnostics.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace pelorin {
 
@@ -128,15 +131,25 @@ std::map<QString, int> Diagnostics::countsPerStatus(const FilmList& films) {
     return counts;
 }
 
+// Written whole or not at all: a temporary beside it, private to the user, renamed over an
+// older file only once complete. A link at the path (one another user planted in a shared
+// folder among them) is never written through.
 std::optional<QString> Diagnostics::writeFile(const QString& path,
                                               const nlohmann::ordered_json& file) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    const bool exists = ::lstat(name.constData(), &entry) == 0;
+    if (exists && S_ISLNK(entry.st_mode))
+        return QStringLiteral("リンクには書き出せません。別の場所か名前を選んでください。");
+    // The writer keeps an older file's permissions: an older export readable by others is
+    // made private first.
+    if (exists && S_ISREG(entry.st_mode))
+        ::chmod(name.constData(), 0600);
     const std::string text = file.dump(1) + '\n';
-    out.write(text.data(), qint64(text.size()));
-    if (!out.commit())
-        return out.errorString();
+    QString error;
+    if (!writeFileAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                             &error))
+        return error;
     return std::nullopt;
 }
 

@@ -45,12 +45,40 @@ ListWriter::Outcome ListWriter::waitFor(Ticket ticket) const {
     return settled_;
 }
 
+void ListWriter::post(std::function<void()> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        ++jobsPosted_;
+    }
+    changed_.notify_all();
+}
+
+void ListWriter::waitForJobs() const {
+    std::unique_lock lock(mutex_);
+    const quint64 posted = jobsPosted_;
+    changed_.wait(lock, [&] { return jobsDone_ >= posted; });
+}
+
 void ListWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return waiting_ || stopping_; });
-        if (!waiting_)
-            return;
+        changed_.wait(lock, [&] { return waiting_ || !jobs_.empty() || stopping_; });
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what it holds goes before the count says it ran
+            lock.lock();
+            ++jobsDone_;
+            changed_.notify_all();
+        }
+        if (!waiting_) {
+            if (stopping_)
+                return;
+            continue;
+        }
         FilmList films = std::move(*waiting_);
         waiting_.reset();
         const Ticket ticket = handed_;

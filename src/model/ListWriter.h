@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,13 @@ public:
     // gives the outcome of the newest save ended.
     Outcome waitFor(Ticket ticket) const;
 
+    // Runs `job` on the writer's thread, after the jobs handed over before it; a list waiting
+    // meanwhile is written after them. Returns at once. (The record of saved items goes this
+    // way, so that its disk writes never hold the window's thread and never race a save.)
+    void post(std::function<void()> job);
+    // Blocks until every job posted so far has run.
+    void waitForJobs() const;
+
 private:
     void run();
 
@@ -56,6 +64,9 @@ private:
     std::optional<FilmList> waiting_;
     Ticket handed_ = 0;
     Outcome settled_; // every list up to its ticket was written, failed or skipped
+    std::deque<std::function<void()>> jobs_;
+    quint64 jobsPosted_ = 0;
+    quint64 jobsDone_ = 0;
     bool stopping_ = false;
     std::thread thread_; // last: starts once the fields above are ready
 };

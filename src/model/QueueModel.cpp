@@ -27,9 +27,11 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
                                            [this](const ListWriter::Outcome& outcome) {
                                                inbox_.post([this, outcome] { saveEnded(outcome); });
                                            }))
+    , record_(std::make_unique<SavedRecord>(SavedRecord::pathIn(folder), *writer_, inbox_))
     , driverThread_(std::make_unique<DriverThread>(&driver_.platform())) {
     QDir().mkpath(folder);
     removeStaleTemporaries(historyPath_);
+    record_->load();
     restore();
     restoreSettings();
 }
@@ -99,6 +101,7 @@ void QueueModel::persist() {
 
 void QueueModel::waitUntilSaved() {
     saveEnded(writer_->waitFor(writer_->newest()));
+    writer_->waitForJobs(); // the record's lines too
 }
 
 // Outcomes come back in order; one that waitUntilSaved() has shown already is not shown again.

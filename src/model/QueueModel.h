@@ -10,6 +10,7 @@
 #include "ListWriter.h"
 #include "RunState.h"
 #include "SCUI.h"
+#include "SavedRecord.h"
 #include "TextRules.h"
 
 #include <QHash>
@@ -120,6 +121,8 @@ public:
     FilmList visible() const;
 
     QString historyPath() const { return historyPath_; }
+    // The record of saved items, beside queue.json.
+    SavedRecord& record() const { return *record_; }
     InstallGate* updater() const { return updater_; }
     void setUpdater(InstallGate* updater) { updater_ = updater; }
 
@@ -137,8 +140,9 @@ public:
     void tick();
     // Hands the list to the writer's thread and returns at once.
     void persist();
-    // Blocks until every list handed over so far is on disk or its save has failed, and shows
-    // the outcome: before the program is replaced by an update, and for tests that read the file.
+    // Blocks until every list (and record line) handed over so far is on disk or its save has
+    // failed, and shows the outcome: before the program is replaced by an update, and for tests
+    // that read the file.
     void waitUntilSaved();
 
 signals:
@@ -249,7 +253,7 @@ private:
     void stopTimer();
     void monitorTransfer(const SCUI::Progress& p);
     void monitorCompletion(const SCUI::Progress& p);
-    void finishCurrent();
+    void finishCurrent(const QUrl& file);
     double since(TimePoint t) const;
 
     // Starting again by itself (QueueResume.cpp).
@@ -303,6 +307,7 @@ private:
     bool pressSent_ = false;
     std::unique_ptr<QTimer> timer_;
     TimePoint began_;
+    TimePoint pressedAt_; // the current item's Download press, for the record
     TimePoint lastChange_;
     double lastProgress_ = -1.0;
     SCUI::UrlSet previouslyOpen_;
@@ -322,6 +327,7 @@ private:
     // What the driver thread and the writer hand back; before both, so it outlives them.
     Inbox inbox_{this, "takeFromInbox"};
     std::unique_ptr<ListWriter> writer_;
+    std::unique_ptr<SavedRecord> record_;
     ListWriter::Ticket reportedSave_ = 0;
     std::unique_ptr<DriverThread> driverThread_;
     int batchDepth_ = 0;

@@ -121,11 +121,11 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
                      const auto file = d.finishFile(title, open);
                      if (file && before)
                          closeDocument(d, *file, *before);
-                     return file.has_value();
+                     return file;
                  },
-                 [this](bool found) {
-                     if (found)
-                         return finishCurrent();
+                 [this](const std::optional<QUrl>& file) {
+                     if (file)
+                         return finishCurrent(*file);
                      setMessage(texts::waitingForFile);
                      if (since(began_) > completionLimit)
                          halt(texts::fileNotIdentified);
@@ -135,13 +135,15 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
          stop);
 }
 
-void QueueModel::finishCurrent() {
+void QueueModel::finishCurrent(const QUrl& file) {
     const QString id = *current_;
     status(id, status::finished);
     resume_.itemSaved();
     if (Film* film = first(id)) {
         film->selected = false;
         filmsEdited();
+        record_->add({film->id, film->title, film->date, film->kind, file.toLocalFile(), 0,
+                      pressedAt_, clock_.now(), team_});
     }
     current_.reset();
     persist();

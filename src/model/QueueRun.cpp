@@ -136,6 +136,7 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
         },
         [this, id](const SCUI::Started& started) {
             pressSent_ = true;
+            pressedAt_ = clock_.now();
             libraryWindow_ = started.window;
             libraryPid_ = started.pid;
             pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;

@@ -8,8 +8,12 @@
 namespace pelorin::testing {
 
 void ViewFixture::SetUp() {
-    items = std::make_unique<VisibleFilmsModel>([this] { return queue.visible(); });
+    items = std::make_unique<VisibleFilmsModel>(
+        [this] { return queue.visible(); },
+        [this](const QString& id) { return queue.record().saved(id); });
     QObject::connect(&queue, &FakeQueue::changed, items.get(), &VisibleFilmsModel::refresh);
+    QObject::connect(&queue.record(), &SavedRecord::changed, items.get(),
+                     &VisibleFilmsModel::refresh);
     engine = std::make_unique<QQmlEngine>();
     prepareEngine(*engine);
 }

@@ -47,3 +47,34 @@ TEST(DiagnosticExport, FromTheTerminalWithoutAWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// The terminal's report hides what the user wrote (here the team's name) as the file does,
+// unless asked not to.
+TEST(DiagnosticExport, TheTerminalsReportIsRedactedAsTheFile) {
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    const QString team = QStringLiteral("「Hakuto RFC」");
+    for (const bool redact : {true, false}) {
+        SCOPED_TRACE(redact ? "redacted" : "--no-redact");
+        QStringList arguments{"--in-process", "--diagnose"};
+        if (!redact)
+            arguments.append("--no-redact");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(PELORIN_PROGRAM, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QStringLiteral("✓ チーム名："))) << output.toStdString();
+        EXPECT_EQ(output.contains(team), !redact) << output.toStdString();
+        if (redact)
+            EXPECT_TRUE(output.contains(QStringLiteral("「Xxxxxx XXX」"))) << output.toStdString();
+    }
+}
+
+} // namespace

@@ -131,3 +131,12 @@ void LauncherListener::update(const QString& app, const QVariantMap& properties)
 }
 
 #include "FakeServices.moc"
+
+FakeFileManager::FakeFileManager(QDBusConnection bus) {
+    serve(bus, QStringLiteral("org.freedesktop.FileManager1"),
+          QStringLiteral("/org/freedesktop/FileManager1"), this);
+}
+
+void FakeFileManager::ShowItems(const QStringList& uris, const QString&) {
+    shown.append(uris);
+}

@@ -129,3 +129,17 @@ public:
 private slots:
     void update(const QString& app, const QVariantMap& properties);
 };
+
+// The freedesktop file manager's ShowItems: records the files it was asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    explicit FakeFileManager(QDBusConnection bus);
+
+    QList<QStringList> shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId);
+};

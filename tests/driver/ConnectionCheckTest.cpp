@@ -56,7 +56,7 @@ TEST(ConnectionCheck, StopsAtTheFirstStepThatFailsAndSaysWhatItFound) {
          {},
          [](sim::Sportscode& s) { s.setAttributeTimeout(sim::Part::Application, "AXRole"); },
          "Sportscodeの応答",
-         {"AX -25204"}},
+         {"AX -25204", "応答がありません"}},
         {"no library window",
          with([](sim::Layout& l) {
              l.windowIdentifier = false;

@@ -181,7 +181,7 @@ TEST(Replay, PathsAndUrlsKeepTheirShape) {
         {"/Users/hanako/Movies/vs 東海大学 前半.mov", "/Xxxxx/xxxxxx/Xxxxxx/xx 字字字字 字字.mov"},
         {"file:///Users/hanako/vs%20%E6%9D%B1.mov", "file:///Xxxxx/xxxxxx/xx%20%E5%AD%97.mov"},
         {"file:///Users/hanako/vs 東.mov", "file:///Xxxxx/xxxxxx/xx 字.mov"},
-        {"/Users/hanako/Drill.SCTimeline", "/Xxxxx/xxxxxx/Xxxxx.SCTimeline"},
+        {"/Users/hanako/Drill.SCTimeline", "/Xxxxx/xxxxxx/Xxxxx.XXXxxxxxxx"},
         {"/home/hanako/Tokai.Meiji Final", "/xxxx/xxxxxx/Xxxxx.Xxxxx Xxxxx"},
         {"/home/hanako/", "/xxxx/xxxxxx/"},
         {"https://hudl.com/team/%E6%9D%B1?id=42", "https://xxxx.xxx/xxxx/字?xx·00"},

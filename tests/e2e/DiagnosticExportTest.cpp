@@ -1,5 +1,6 @@
 // The window's connection check and export, over the real model and the simulated application.
 #include "Diagnostics.h"
+#include "FileSizeLimit.h"
 #include "ProgramVersion.h"
 #include "RunFixture.h"
 #include "TreeReplay.h"
@@ -45,6 +46,29 @@ TEST_F(DiagnosticExport, WritesEveryPartAndTheQueuesCounts) {
     EXPECT_EQ(file.at("tree").at("role"), "AXApplication");
     EXPECT_GT(file.at("elementCount").get<int>(), 20);
     EXPECT_EQ(file.dump().find("Match 1"), std::string::npos);
+}
+
+// A file that could not be written whole is not reported written, and an older one stays.
+TEST_F(DiagnosticExport, AFileCutShortIsToldAndTheOlderOneStays) {
+    addItems(3);
+    load();
+    Diagnostics diagnostics(*model.get());
+    const QString path = data.filePath(QStringLiteral("out.json"));
+    diagnostics.exportTo(path);
+    ASSERT_TRUE(waitFor(diagnostics));
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray before = older.readAll();
+    older.close();
+    {
+        const FileSizeLimit limit(std::min<rlim_t>(4096, rlim_t(before.size() / 2)));
+        diagnostics.exportTo(path);
+        ASSERT_TRUE(waitFor(diagnostics));
+    }
+    EXPECT_TRUE(diagnostics.exportStatus().startsWith(QStringLiteral("書き出せませんでした：")))
+        << diagnostics.exportStatus().toStdString();
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), before);
 }
 
 TEST_F(DiagnosticExport, ABoundCutsTheTreeShortAndSaysWhich) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pelorin
 
@@ -15,6 +16,8 @@ Item {
     required property bool selected
     required property string chip
     required property bool chipFinished
+    required property string savedPath
+    required property bool savedMissing
 
     // The list panel's rounded outline in this row's coordinates, and its corner radius: the
     // tint and the divider stay inside it.
@@ -36,9 +39,21 @@ Item {
     // has no type for here) when it moved the focus.
     signal stepPressed(var event, bool forward)
     signal focusedByKey(int reason)
+    // The saved file, to be shown in the file manager.
+    signal revealRequested()
 
+    // Set while the focus moves between this row's own controls.
+    property bool steering: false
+
+    // Back-tab into a row lands on its last control.
     function takeFocus(reason: int) {
-        check.forceActiveFocus(reason)
+        const last = reason === Qt.BacktabFocusReason && reveal.visible
+        moveFocus(last ? reveal : check, reason)
+    }
+    function moveFocus(target: Item, reason: int) {
+        steering = true
+        target.forceActiveFocus(reason)
+        steering = false
     }
 
     PanelSlice {
@@ -71,11 +86,16 @@ Item {
             onRequested: next => row.queue.select(row.filmId, next)
             // The keyboard walks the rows by their order in the list, not by the order in
             // which the list happened to build them, and the list keeps the focused row in view.
-            Keys.onTabPressed: event => row.stepPressed(event, true)
+            Keys.onTabPressed: event => {
+                if (reveal.visible)
+                    row.moveFocus(reveal, Qt.TabFocusReason)
+                else
+                    row.stepPressed(event, true)
+            }
             Keys.onBacktabPressed: event => row.stepPressed(event, false)
             // Read once the reason is known, which is after the focus itself has changed.
             onVisualFocusChanged: {
-                if (visualFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
+                if (visualFocus && !row.steering && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
                     row.focusedByKey(focusReason)
             }
         }
@@ -103,6 +123,44 @@ Item {
                 font.pixelSize: 12
                 color: Brand.muted
                 wrapMode: Text.Wrap
+            }
+            // The saved file in the file manager; once found gone, the row says so instead (and
+            // a press looks again).
+            Button {
+                id: reveal
+                objectName: "reveal"
+                readonly property string label: Qt.platform.os === "osx" ? "Finderに表示" : "フォルダを開く"
+                visible: row.savedPath !== ""
+                text: row.savedMissing ? "保存したファイルが見つかりません" : label
+                padding: 0
+                // The brand's focus ring, as on the row's box.
+                background: Item {
+                    FocusRing {
+                        shown: reveal.visualFocus
+                        shapeRadius: 2
+                    }
+                }
+                contentItem: Text {
+                    text: reveal.text
+                    font.pixelSize: 12
+                    font.underline: reveal.visualFocus || (reveal.hovered && !row.savedMissing)
+                    color: row.savedMissing ? Brand.muted : Brand.gold
+                }
+                HoverHandler {
+                    cursorShape: row.savedMissing ? Qt.ArrowCursor : Qt.PointingHandCursor
+                }
+                onClicked: row.revealRequested()
+                Keys.onReturnPressed: row.revealRequested()
+                Keys.onEnterPressed: row.revealRequested()
+                Keys.onTabPressed: event => row.stepPressed(event, true)
+                Keys.onBacktabPressed: row.moveFocus(check, Qt.BacktabFocusReason)
+                onVisualFocusChanged: {
+                    if (visualFocus && !row.steering && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason))
+                        row.focusedByKey(focusReason)
+                }
+                Accessible.role: row.savedMissing ? Accessible.StaticText : Accessible.Link
+                Accessible.name: (row.savedMissing ? text : label) + "：" + row.title
+                Accessible.onPressAction: row.revealRequested()
             }
         }
         Item { Layout.minimumWidth: 12; Layout.preferredWidth: 12 }

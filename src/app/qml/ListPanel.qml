@@ -10,6 +10,9 @@ Rectangle {
     required property QueueModel queue
     required property VisibleFilmsModel items
 
+    // A saved item's row asks to see its file.
+    signal revealRequested(string filmId)
+
     color: Brand.panel
     radius: 8
 
@@ -115,6 +118,7 @@ Rectangle {
                 queue: panel.queue
                 onStepPressed: (event, forward) => event.accepted = list.stepFocus(entry.index, forward)
                 onFocusedByKey: reason => list.rowFocused(entry.index, reason)
+                onRevealRequested: panel.revealRequested(entry.filmId)
                 outline: Qt.rect(-list.x, list.contentY - list.y - y, panel.width, panel.height)
                 outlineRadius: panel.radius
             }

@@ -12,6 +12,8 @@ Item {
     // The connection check that the links below ask for (none where the window runs none).
     property Diagnostics diagnostics: null
     signal checkRequested()
+    // A saved item's row asks to see its file in the file manager.
+    signal revealRequested(string filmId)
 
     readonly property int minimumWidth: 860
     readonly property int minimumHeight: 960
@@ -80,6 +82,7 @@ Item {
                 Layout.minimumHeight: 60
                 queue: view.queue
                 items: view.items
+                onRevealRequested: filmId => view.revealRequested(filmId)
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -17,6 +17,10 @@ ApplicationWindow {
     signal aboutRequested()
     // The export command; the shell asks where to write the file.
     signal exportRequested()
+    // The record of saved items as CSV; the shell asks where to write it.
+    signal recordExportRequested()
+    // A saved item's file, to be shown in the file manager (the desktop integration answers).
+    signal revealRequested(string filmId)
 
     // Opens the connection check's dialog and runs the check.
     function openDiagnostics() {
@@ -69,6 +73,12 @@ ApplicationWindow {
                 onTriggered: window.exportRequested()
                 Accessible.onPressAction: triggered()
             }
+            MenuItem {
+                objectName: "recordExportCommand"
+                text: "保存記録を書き出す…"
+                onTriggered: window.recordExportRequested()
+                Accessible.onPressAction: triggered()
+            }
             MenuSeparator {}
             MenuItem {
                 text: "Pelorinを終了"
@@ -86,6 +96,7 @@ ApplicationWindow {
         items: window.items
         diagnostics: window.diagnostics
         onCheckRequested: window.openDiagnostics()
+        onRevealRequested: filmId => window.revealRequested(filmId)
     }
 
     DiagnosticsDialog {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -255,6 +256,53 @@ bool waitingToResume(Camera& camera) {
     return ok;
 }
 
+// Three items saved: each row offers its file (「フォルダを開く」, reached by Tab here), and the
+// one whose file was deleted since says so.
+bool savedFiles(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    const FilmList films = model.films();
+    const QStringList ids = {films.at(0).id, films.at(1).id, films.at(3).id};
+    for (const QString& id : ids)
+        model.select(id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running(); }, 10000);
+    // The clock moves on with each tick, as the run's timer would.
+    ok &= waitUntil(
+        "the run to end",
+        [&] {
+            clock.advance(0.5);
+            model.tick();
+            return !model.running();
+        },
+        60000);
+    model.waitUntilSaved();
+    ok &= waitUntil(
+        "the record to show the files",
+        [&] { return !model.record().saved(ids[2]).path.isEmpty(); }, 5000);
+    QFile::remove(model.record().saved(ids[1]).path);
+    model.record().setMissing(ids[1], true);
+    QQuickItem* first = findItem(window->contentItem(), QStringLiteral("clearButton"));
+    first->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 2; ++i) { // the first row's box, then its link
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        QCoreApplication::processEvents();
+    }
+    return ok && camera.shoot(window, QStringLiteral("12-saved-files"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -270,8 +318,8 @@ int main(int argc, char** argv) {
     Camera camera(folder);
     // Each state on its own: one that fails still lets the others be shot.
     bool ok = tour(camera);
-    for (bool (*shoot)(Camera&) :
-         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics, waitingToResume})
+    for (bool (*shoot)(Camera&) : {configurationError, longTeamAtTheMinimumSize, rowFocus,
+                                   diagnostics, waitingToResume, savedFiles})
         ok &= shoot(camera);
     return ok ? 0 : 1;
 }

@@ -174,9 +174,14 @@ AtSpiPlatform::applications(bool withNames, const QDeadlineTimer& deadline) {
         }
     const std::vector<QDBusMessage> replies = bus_.callAll(requests, deadline);
     const std::size_t count = refs.value.size();
-    for (std::size_t k = 0; k < asked.size(); ++k)
+    std::vector<std::int32_t> silent;
+    for (std::size_t k = 0; k < asked.size(); ++k) {
         if (const auto name = atspi::decodeText(replies[count + k]); name.ok())
             known.insert(refs.value[asked[k]].service, name.value);
+        else if (const auto pid = atspi::decodePid(replies[asked[k]]);
+                 pid.ok() && atspi::codeOf(replies[count + k]) == errorCannotComplete)
+            silent.push_back(pid.value);
+    }
     std::vector<Application> found;
     for (std::size_t i = 0; i < count; ++i) {
         const auto pid = atspi::decodePid(replies[i]);
@@ -187,6 +192,7 @@ AtSpiPlatform::applications(bool withNames, const QDeadlineTimer& deadline) {
         std::lock_guard lock(namesMutex_);
         if (namesGeneration_ == generation)
             names_ = std::move(known); // only the applications registered now
+        silent_ = std::move(silent);
     }
     return found;
 }
@@ -205,6 +211,11 @@ std::vector<std::int32_t> AtSpiPlatform::runningApplications(const QString& bund
     for (auto it = matched.cbegin(); it != matched.cend(); ++it)
         matched_.insert(it.key(), it.value());
     return pids;
+}
+
+std::vector<std::int32_t> AtSpiPlatform::silentApplications() {
+    std::lock_guard lock(namesMutex_);
+    return silent_;
 }
 
 // The entry found for the bundle identifier with this pid (a process may register more than

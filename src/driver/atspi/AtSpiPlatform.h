@@ -24,6 +24,7 @@ public:
     bool isProcessTrusted() override;
     void promptForTrust() override;
     std::vector<std::int32_t> runningApplications(const QString& bundleID) override;
+    std::vector<std::int32_t> silentApplications() override;
     Element applicationElement(std::int32_t pid) override;
     // Not told over AT-SPI: errorNotImplemented, without a request (see the mapping).
     ErrorCode applicationVersion(std::int32_t pid, QString& version) override;
@@ -82,6 +83,7 @@ private:
     std::uint64_t namesGeneration_ = 0;
     QHash<QString, QString> names_;           // bus name → application name
     QHash<std::int32_t, atspi::Ref> matched_; // pid → the entry its bundle identifier matched
+    std::vector<std::int32_t> silent_;        // whose name request timed out, when last asked
 };
 
 } // namespace ax

@@ -21,6 +21,10 @@ struct MemoryTree::Slot {
 
 struct MemoryTree::Node {
     std::vector<Slot> attributes;
+    // Past indexedFrom attributes, where each name's first slot is among the first `indexed`
+    // slots: extended as slots are appended, rebuilt after one is removed.
+    mutable QHash<QString, std::size_t> index;
+    mutable std::size_t indexed = 0;
     QHash<QString, int> reads; // reads by attribute, alone or among several in one request
     std::vector<std::pair<QString, std::shared_ptr<const ActionHook>>> actions;
     ErrorCode namesError = success;
@@ -53,19 +57,39 @@ MemoryTree::Node& MemoryTree::at(const Element& element) {
     return *node;
 }
 
+namespace {
+
+// A node with this many attributes looks them up by an index, so that one with very many (a
+// replayed file may hold any number) is built and read in linear time.
+constexpr std::size_t indexedFrom = 32;
+
+template <class Node> std::ptrdiff_t positionIn(const Node& node, const QString& attribute) {
+    const auto& list = node.attributes;
+    if (list.size() < indexedFrom) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].name == attribute)
+                return std::ptrdiff_t(i);
+        return -1;
+    }
+    for (; node.indexed < list.size(); ++node.indexed)
+        if (!node.index.contains(list[node.indexed].name))
+            node.index.insert(list[node.indexed].name, node.indexed);
+    const auto found = node.index.constFind(attribute);
+    return found == node.index.cend() ? -1 : std::ptrdiff_t(*found);
+}
+
+} // namespace
+
 MemoryTree::Slot& MemoryTree::slot(Node& node, const QString& attribute) {
-    for (Slot& s : node.attributes)
-        if (s.name == attribute)
-            return s;
+    if (const std::ptrdiff_t at = positionIn(node, attribute); at >= 0)
+        return node.attributes[std::size_t(at)];
     node.attributes.push_back(Slot{attribute, {}, false, success, 0, false, {}, {}});
     return node.attributes.back();
 }
 
 const MemoryTree::Slot* MemoryTree::findSlot(const Node& node, const QString& attribute) {
-    for (const Slot& s : node.attributes)
-        if (s.name == attribute)
-            return &s;
-    return nullptr;
+    const std::ptrdiff_t at = positionIn(node, attribute);
+    return at >= 0 ? &node.attributes[std::size_t(at)] : nullptr;
 }
 
 void MemoryTree::count(Op op) {
@@ -110,8 +134,10 @@ void MemoryTree::set(const Element& element, const QString& attribute, Value val
 
 void MemoryTree::unset(const Element& element, const QString& attribute) {
     Lock lock(mutex_);
-    auto& attributes = at(element).attributes;
-    std::erase_if(attributes, [&](const Slot& s) { return s.name == attribute; });
+    Node& node = at(element);
+    std::erase_if(node.attributes, [&](const Slot& s) { return s.name == attribute; });
+    node.index.clear();
+    node.indexed = 0;
 }
 
 void MemoryTree::setChildren(const Element& parent, std::vector<Element> children) {

@@ -25,6 +25,10 @@ public:
     virtual void promptForTrust() = 0;
     // Process identifiers of the running applications with this bundle identifier.
     virtual std::vector<std::int32_t> runningApplications(const QString& bundleID) = 0;
+    // Process identifiers of the applications that did not answer when the last
+    // runningApplications asked them who they are, on a platform that must ask (AT-SPI asks
+    // each its name): a hung application is among them, not among the running ones.
+    virtual std::vector<std::int32_t> silentApplications() { return {}; }
     virtual Element applicationElement(std::int32_t pid) = 0;
     // The version of the running application with this process identifier, as the platform
     // shows it to users (on the Mac "14.3.2 (14320)": the bundle's version and its build).
