@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Clock.h"
 #include "ExtensionHider.h"
+#include "FreeSpace.h"
 #include "Prompts.h"
 #include "UpdateFramework.h"
 #include "ax/Platform.h"
@@ -37,6 +38,8 @@ private:
     std::unique_ptr<ax::Platform> platform_;
     // The saved files' hidden-extension flag of this platform, given to the driver.
     std::unique_ptr<ExtensionFlag> flag_;
+    // The free space of this platform's volumes, read before each Download press.
+    std::unique_ptr<FreeSpace> freeSpace_;
     MessageBoxPrompts prompts_;
     QQmlEngine engine_;
     std::unique_ptr<PelorinApp> shell_;

@@ -74,14 +74,23 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 SingleInstance::Claim SingleInstance::claimAfter(qint64 previous, int patienceMs) {
+    const SystemClock clock;
+    return claimAfter(
+        previous, clock, [] { QThread::msleep(100); }, patienceMs / 1000.0);
+}
+
+SingleInstance::Claim SingleInstance::claimAfter(qint64 previous, const Clock& clock,
+                                                 const std::function<void()>& pause,
+                                                 double patienceSeconds) {
     const auto alive = [previous] { return ::kill(pid_t(previous), 0) == 0 || errno == EPERM; };
-    const QDeadlineTimer deadline(patienceMs);
+    const TimePoint since = clock.now();
     for (;;) {
         const bool waiting = alive(); // before the claim: it may quit just after it
         const Claim claimed = claim();
-        if (claimed != Claim::another || !waiting || deadline.hasExpired())
+        if (claimed != Claim::another || !waiting ||
+            secondsBetween(since, clock.now()) >= patienceSeconds)
             return claimed;
-        QThread::msleep(100);
+        pause();
     }
 }
 

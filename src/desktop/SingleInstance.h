@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -32,6 +34,9 @@ public:
     // installed it, still joining its threads and saving) lives, the lock is tried again, for
     // up to `patienceMs`; only then is a holder another instance.
     Claim claimAfter(qint64 previous, int patienceMs = 60000);
+    // The same on the given clock, `pause` letting the time between two tries pass.
+    Claim claimAfter(qint64 previous, const Clock& clock, const std::function<void()>& pause,
+                     double patienceSeconds);
     // Why the lock could not be taken, after Claim::failed: the folder and the system's words.
     QString failure() const { return failure_; }
     // Asks the running instance to raise its window; false when it did not answer.

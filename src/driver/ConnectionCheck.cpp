@@ -67,7 +67,7 @@ private:
     ConnectionReport& report_;
 };
 
-ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report);
+ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString& step);
 
 // The process, and the application's version where the platform tells it.
 QString processFound(const SCUI& ui, std::int32_t pid) {
@@ -151,15 +151,23 @@ ConnectionReport checkConnection(const SCUI& given) {
                               QString::number(code) + QStringLiteral(" で失敗しました"),
                           connectionError(code).description());
     steps.pass(answering, QStringLiteral("応答しています"));
-    return checkWindows(ui, std::move(report));
+    // From here on an answer lost on the way tells of the connection, not of the window's
+    // shape: the step under way fails with the connection's own message.
+    QString step;
+    try {
+        return checkWindows(ui, report, step);
+    } catch (const SCError& e) {
+        return steps.fail(step, e.description(), e.description());
+    }
 }
 
 namespace {
 
-ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
+ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString& step) {
     Steps steps(report);
+    const auto begin = [&step](const QString& name) { return step = name; };
     SCUI::Elements windows;
-    const QString windowsStep = QStringLiteral("ウィンドウ");
+    const QString windowsStep = begin(QStringLiteral("ウィンドウ"));
     try {
         windows = ui.windows();
     } catch (const SCError& e) {
@@ -167,11 +175,13 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
     }
     steps.pass(windowsStep, QString::number(windows.size()) + QStringLiteral("個"));
 
-    const QString libraryStep = QStringLiteral("Team Libraryウィンドウ");
+    const QString libraryStep = begin(QStringLiteral("Team Libraryウィンドウ"));
     ax::Element window;
     try {
         window = ui.library();
     } catch (const SCError& e) {
+        if (e.unreachable())
+            throw;
         QStringList shown, titles;
         for (const ax::Element& w : windows) {
             const QString title = ui.string(w, ax::attr::title);
@@ -189,7 +199,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
     const QString windowTitle = ui.string(window, ax::attr::title);
     steps.pass(libraryStep, quoted(windowTitle), {windowTitle});
 
-    const QString teamStep = QStringLiteral("チーム名");
+    const QString teamStep = begin(QStringLiteral("チーム名"));
     const QString team = ui.team(window);
     if (team.isEmpty())
         return steps.fail(
@@ -197,11 +207,13 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
             QStringLiteral("Team Libraryでチームを選んでから、もう一度診断してください。"));
     steps.pass(teamStep, quoted(team), {team});
 
-    const QString tableStep = QStringLiteral("一覧の表");
+    const QString tableStep = begin(QStringLiteral("一覧の表"));
     std::pair<ax::Element, SCUI::Elements> table;
     try {
         table = ui.rows(window);
     } catch (const SCError& e) {
+        if (e.unreachable())
+            throw;
         return steps.fail(
             tableStep,
             QStringLiteral("役割 ") + ax::role::table + QStringLiteral(" か ") + ax::role::outline +
@@ -212,7 +224,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
     }
     steps.pass(tableStep, ui.string(table.first, ax::attr::role));
 
-    const QString rowsStep = QStringLiteral("行");
+    const QString rowsStep = begin(QStringLiteral("行"));
     const SCUI::Elements& rows = table.second;
     if (rows.empty())
         return steps.fail(rowsStep,
@@ -223,7 +235,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
                                          "ください。"));
     steps.pass(rowsStep, QString::number(rows.size()) + QStringLiteral("行"));
 
-    const QString cellsStep = QStringLiteral("行のセルと識別子");
+    const QString cellsStep = begin(QStringLiteral("行のセルと識別子"));
     const std::vector<RowTexts> texts = readRows(ui, rows);
     int read = 0, identified = 0;
     for (const RowTexts& row : texts)
@@ -253,7 +265,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
                  QStringLiteral("行はセルの文字で区別します）");
     steps.pass(cellsStep, cells);
 
-    const QString buttonStep = QStringLiteral("Downloadボタン");
+    const QString buttonStep = begin(QStringLiteral("Downloadボタン"));
     if (!ui.downloadButton(window)) {
         QStringList labels, titles;
         for (const ax::Element& e : ui.walk(window, 0, true))
@@ -280,7 +292,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport report) {
         });
     if (!transferShown)
         return report;
-    const QString sheetStep = QStringLiteral("進捗画面");
+    const QString sheetStep = begin(QStringLiteral("進捗画面"));
     const SCUI::Progress progress = ui.progressIn(window);
     QStringList missing;
     if (!progress.exists || !progress.value)

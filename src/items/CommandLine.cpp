@@ -94,6 +94,10 @@ QStringList withoutAfterUpdate(const QStringList& arguments) {
     return kept;
 }
 
+QStringList relaunchArguments(const QStringList& arguments, qint64 pid) {
+    return withoutAfterUpdate(arguments) << afterUpdateArgument(pid);
+}
+
 std::optional<qint64> afterUpdate(const QStringList& arguments) {
     for (const QString& argument : arguments)
         if (argument.startsWith(afterUpdatePrefix)) {

@@ -34,5 +34,8 @@ QString afterUpdateArgument(qint64 pid);
 QStringList withoutAfterUpdate(const QStringList& arguments);
 // The process id an `--after-update` argument names; nothing without one (or a malformed one).
 std::optional<qint64> afterUpdate(const QStringList& arguments);
+// What the program installing an update (process `pid`) starts the new one with: its own
+// arguments (without its name), an `--after-update` of an earlier relaunch replaced by its own.
+QStringList relaunchArguments(const QStringList& arguments, qint64 pid);
 
 } // namespace pelorin

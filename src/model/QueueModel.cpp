@@ -307,6 +307,7 @@ void QueueModel::beginRunning() {
 // Also from a halt while nothing runs, which notifies all the same.
 void QueueModel::endRunning() {
     run_.apply(RunState::Event::runEnds);
+    showTimeLeft();
     emit runningChanged();
     emit derivedChanged();
 }

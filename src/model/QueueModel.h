@@ -2,8 +2,10 @@
 
 #include "AutoResume.h"
 #include "Clock.h"
+#include "DiskRoom.h"
 #include "DriverThread.h"
 #include "Film.h"
+#include "FreeSpace.h"
 #include "Inbox.h"
 #include "InstallGate.h"
 #include "ListFile.h"
@@ -12,6 +14,7 @@
 #include "SCUI.h"
 #include "SavedRecord.h"
 #include "TextRules.h"
+#include "TimeLeft.h"
 
 #include <QHash>
 #include <QLocale>
@@ -56,6 +59,10 @@ class QueueModel : public QObject {
     // How many times the run the user started last has started again by itself.
     Q_PROPERTY(int resumes READ resumes NOTIFY resumeChanged)
     Q_PROPERTY(QString activeTitle READ activeTitle NOTIFY activeTitleChanged)
+    // While a run goes on: 「残り n 件・約 m 分」, empty before the first estimate; and the same
+    // as assistive technologies are given it, renewed at most once a minute.
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
+    Q_PROPERTY(QString timeLeftSpoken READ timeLeftSpoken NOTIFY timeLeftChanged)
     Q_PROPERTY(QString warning READ warning NOTIFY warningChanged)
     // Rows of the last load that looked like items but could not be read; the warning line
     // tells their number and offers the connection check.
@@ -100,6 +107,8 @@ public:
     int resumes() const { return resume_.resumes(); }
     double progress() const { return progress_; }
     QString activeTitle() const { return activeTitle_; }
+    QString timeLeft() const { return timeLeft_.text(); }
+    QString timeLeftSpoken() const { return timeLeft_.spoken(); }
     QString warning() const { return warning_; }
     int unreadableRows() const { return unreadableRows_; }
     // The driver the model reads Sportscode with, for the connection check and the export.
@@ -113,6 +122,9 @@ public:
     void setStopAfterCurrent(bool value);
     void setClosesDocuments(bool value);
     void setResumesAutomatically(bool value);
+    // Where the free space of the save folder's volume is read before each Download press
+    // (none: no check). It must outlive the model; it is called from the driver thread.
+    void setFreeSpace(const FreeSpace* space) { freeSpace_ = space; }
 
     // Derived values, computed on every read.
     int selectedCount() const;
@@ -158,6 +170,7 @@ signals:
     void resumeChanged();
     void progressChanged();
     void activeTitleChanged();
+    void timeLeftChanged();
     void warningChanged();
     void saveErrorChanged();
     void loadedChanged();
@@ -253,7 +266,11 @@ private:
     void stopTimer();
     void monitorTransfer(const SCUI::Progress& p);
     void monitorCompletion(const SCUI::Progress& p);
-    void finishCurrent(const QUrl& file);
+    void finishCurrent(const SavedFile& saved);
+    // Renews the time left from the run's state (TimeLeft.cpp holds the estimate).
+    void showTimeLeft();
+    // A saved file's folder and size, for the check before the next press.
+    void noteSaved(const SavedFile& file);
     double since(TimePoint t) const;
 
     // Starting again by itself (QueueResume.cpp).
@@ -293,6 +310,9 @@ private:
     bool failureUnreachable_ = false;
     double progress_ = 0;
     QString activeTitle_;
+    TimeLeft timeLeft_;
+    const FreeSpace* freeSpace_ = nullptr;
+    DiskRoom diskRoom_;
     QString warning_;
     int unreadableRows_ = 0;
     QString saveError_;

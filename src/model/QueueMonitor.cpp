@@ -40,6 +40,7 @@ void QueueModel::tick() {
                  monitorCompletion(p);
              else
                  monitorTransfer(p);
+             showTimeLeft();
          },
          [this](const QString& reason) { halt(reason); });
 }
@@ -63,6 +64,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
     case TransferSignal::Kind::Downloading: {
         const double v = signal.fraction();
         setProgress(v);
+        timeLeft_.reading(v, clock_.now());
         setMessage(p.information.isEmpty() ? texts::downloading : p.information);
         if (v != lastProgress_) {
             lastChange_ = clock_.now();
@@ -83,6 +85,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
         return;
     case TransferSignal::Kind::Completed:
         setProgress(1);
+        timeLeft_.reading(1, clock_.now());
         if (!p.open) {
             setMessage(texts::waitingForOpen);
             if (since(lastChange_) > stallLimit)
@@ -121,11 +124,13 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
                      const auto file = d.finishFile(title, open);
                      if (file && before)
                          closeDocument(d, *file, *before);
-                     return file;
+                     return file ? std::optional(SavedFile::at(*file)) : std::nullopt;
                  },
-                 [this](const std::optional<QUrl>& file) {
-                     if (file)
-                         return finishCurrent(*file);
+                 [this](const std::optional<SavedFile>& saved) {
+                     if (saved) {
+                         noteSaved(*saved);
+                         return finishCurrent(*saved);
+                     }
                      setMessage(texts::waitingForFile);
                      if (since(began_) > completionLimit)
                          halt(texts::fileNotIdentified);
@@ -135,14 +140,27 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
          stop);
 }
 
-void QueueModel::finishCurrent(const QUrl& file) {
+// Between items `current` is absent and the next one is not yet taken: the line stays as it was
+// until that item begins.
+void QueueModel::showTimeLeft() {
+    const QString before = timeLeft_.text() + u'\n' + timeLeft_.spoken();
+    if (!running())
+        timeLeft_.reset();
+    else if (current_)
+        timeLeft_.update(int(stopAfterCurrent_ ? 0 : queue_.size()) + 1, clock_.now());
+    if (timeLeft_.text() + u'\n' + timeLeft_.spoken() != before)
+        emit timeLeftChanged();
+}
+
+void QueueModel::finishCurrent(const SavedFile& saved) {
     const QString id = *current_;
     status(id, status::finished);
     resume_.itemSaved();
+    timeLeft_.itemSaved(clock_.now());
     if (Film* film = first(id)) {
         film->selected = false;
         filmsEdited();
-        record_->add({film->id, film->title, film->date, film->kind, file.toLocalFile(), 0,
+        record_->add({film->id, film->title, film->date, film->kind, saved.path, saved.size,
                       pressedAt_, clock_.now(), team_});
     }
     current_.reset();

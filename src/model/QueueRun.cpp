@@ -51,6 +51,8 @@ void QueueModel::beginRun() {
         resume_.resumed();
     else
         resume_.reset();
+    timeLeft_.reset();
+    diskRoom_.runBegins();
     queue_.clear();
     for (const Film& f : std::as_const(films_))
         if (f.selected && !resume_.interrupted().contains(idKey(f.id)))
@@ -87,17 +89,29 @@ void QueueModel::next() {
         return;
     }
     const auto stop = [this](const QString& reason) { halt(reason); };
+    struct Ahead {
+        SCUI::Progress sheet;
+        std::optional<qint64> room; // none: not read
+    };
     // The library window the ticks watch, once a download has found it: reading it alone
-    // does not grow with the document windows that pile up beside it.
-    call([window = libraryWindow_](
-             const SCUI& d) { return d.progressIn(window.isNull() ? d.library() : window); },
-         [this, id, item = *film](const SCUI::Progress& sheet) {
-             if (sheet.exists || sheet.alert)
-                 return halt(texts::sheetStillOpen);
-             prepare(id, item);
-             noteOpenDocuments(id, item);
-         },
-         stop);
+    // does not grow with the document windows that pile up beside it. A full disk stops the
+    // run before the press, with the item still queued.
+    call(
+        [window = libraryWindow_, space = freeSpace_, folder = diskRoom_.folder()](const SCUI& d) {
+            Ahead ahead{d.progressIn(window.isNull() ? d.library() : window), std::nullopt};
+            if (space && !folder.isEmpty())
+                ahead.room = space->available(folder);
+            return ahead;
+        },
+        [this, id, item = *film](const Ahead& ahead) {
+            if (ahead.sheet.exists || ahead.sheet.alert)
+                return halt(texts::sheetStillOpen);
+            if (const auto reason = diskRoom_.shortage(ahead.room))
+                return halt(*reason);
+            prepare(id, item);
+            noteOpenDocuments(id, item);
+        },
+        stop);
 }
 
 // The windows are read before the press only when the item's window is to be closed: whichever
@@ -158,6 +172,8 @@ void QueueModel::prepare(const QString& id, const Film& item) {
     began_ = lastChange_ = clock_.now();
     lastProgress_ = -1.0;
     pressUnconfirmed_ = false;
+    timeLeft_.itemBegins(began_);
+    showTimeLeft();
 }
 
 void QueueModel::stop() {

@@ -61,6 +61,12 @@ inline const QString stoppedAfterCurrent =
     QStringLiteral("現在の項目を完了し、停止しました。未処理分は選択されたままです。");
 inline const QString allFinished = QStringLiteral("選択した項目のダウンロードが完了しました。");
 inline const QString userStop = QStringLiteral("ユーザー操作により停止。");
+// Before a Download press, when the volume of the last saved file is too full for another.
+inline const QString diskFull = QStringLiteral(
+    "保存先のディスクの空き容量が足りません（残り %1）。空きを作ってから、もう一度ダウンロードを"
+    "開始してください。");
+// The line under the message while a run goes on: items left, and minutes.
+inline const QString timeLeft = QStringLiteral("残り %1 件・約 %2 分");
 // The line under the message while a stopped run waits to start again by itself.
 inline const QString resumeWaiting =
     QStringLiteral("Sportscodeの応答を待っています。自動で再開します（%1/%2回目、あと%3秒）");

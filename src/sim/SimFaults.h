@@ -36,6 +36,9 @@ struct Faults {
     // At this fraction the bar stops and an alert sheet appears on the window.
     std::optional<double> alertAt;
     QString alertText = QStringLiteral("The item could not be downloaded.");
+    // With alertAt: the alert appears alone, without the progress sheet, as when a download
+    // fails at once.
+    bool alertAlone = false;
     // At this fraction the progress sheet closes, and the item is never saved.
     std::optional<double> closeAt;
     // The sheet shows this title instead of the item's (empty: the item's).

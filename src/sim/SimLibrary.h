@@ -20,6 +20,9 @@ struct Item {
     QString extension = QStringLiteral("mov");
     // How long the transfer takes, from the Download press to a full progress bar.
     double seconds = 4.0;
+    // The saved file's size in bytes, when larger than its one line of text; the file is
+    // extended sparsely, so a test's gigabytes take no room on the disk.
+    qint64 bytes = 0;
     // The row's stable identifier ("libraryDataIndicator-…"). Left empty, addItem assigns
     // one; it also addresses the item from tests when rows show no identifier.
     QString identifier;

@@ -53,6 +53,10 @@ TransferView viewAt(const Transfer& transfer, const Faults& faults, pelorin::Tim
     view.value = std::clamp(std::min(raw, ceilingOf(faults)), 0.0, 1.0);
     view.title = faults.sheetTitle.isEmpty() ? transfer.item.title : faults.sheetTitle;
     view.alert = reached(faults.alertAt, raw);
+    if (view.alert && faults.alertAlone) {
+        view.sheet = false;
+        return view;
+    }
     const bool complete = view.value >= 1;
     if (reached(faults.failAt, raw))
         view.information = faults.failureText;

@@ -124,8 +124,11 @@ void Sportscode::saveFiles(const Item& item) {
         const QString name = fileNameOf(item.title, extension);
         const QString path = QDir(folder_).filePath(name);
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
+        if (file.open(QIODevice::WriteOnly)) {
             file.write("Sportscode simulator: " + item.title.toUtf8() + '\n');
+            if (item.bytes > file.size())
+                file.resize(item.bytes);
+        }
         ax::appendBounded(saved_, path, logLimit);
 
         const QUrl url = QUrl::fromLocalFile(path);

@@ -15,8 +15,8 @@ namespace {
 // The new program is told that this one is still quitting (joining its threads, saving): it
 // waits for the single-instance lock instead of raising this window.
 bool relaunchProgram(const QString& program) {
-    const QStringList arguments = withoutAfterUpdate(QCoreApplication::arguments().mid(1))
-                                  << afterUpdateArgument(QCoreApplication::applicationPid());
+    const QStringList arguments =
+        relaunchArguments(QCoreApplication::arguments().mid(1), QCoreApplication::applicationPid());
     const bool started = QProcess::startDetached(program, arguments);
     if (!started)
         return false;

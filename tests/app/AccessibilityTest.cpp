@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <set>
 
 namespace pelorin::testing {
@@ -135,6 +136,30 @@ TEST_F(Accessibility, NamesCarryWhatTheEyeSees) {
     QQuickItem* title = inRow("a", "titleText");
     EXPECT_EQ(role(title), QAccessible::StaticText);
     EXPECT_EQ(accessible(title)->text(QAccessible::Name), "vs 東海大学 前半");
+}
+
+// The time left is a status line whose name is the model's spoken text, renewed at most once a
+// minute: the line follows every tick, and its name (what a screen reader is told of when it
+// changes) only the spoken text.
+TEST_F(Accessibility, TimeLeftsNameIsTheSpokenTextNotTheLine) {
+    queue.timeLeft = queue.timeLeftSpoken = "残り 3 件・約 12 分";
+    show();
+    ASSERT_TRUE(visible("timeLeftText"));
+    EXPECT_EQ(text("timeLeftText"), "残り 3 件・約 12 分");
+    EXPECT_EQ(role(item("timeLeftText")), QAccessible::StatusBar);
+    EXPECT_EQ(name("timeLeftText"), "残り 3 件・約 12 分");
+
+    queue.set(&FakeQueue::timeLeft, "残り 3 件・約 11 分");
+    EXPECT_EQ(text("timeLeftText"), "残り 3 件・約 11 分");
+    EXPECT_EQ(name("timeLeftText"), "残り 3 件・約 12 分");
+    queue.set(&FakeQueue::timeLeftSpoken, "残り 3 件・約 11 分");
+    EXPECT_EQ(name("timeLeftText"), "残り 3 件・約 11 分");
+
+    queue.set(&FakeQueue::timeLeft, "");
+    EXPECT_FALSE(visible("timeLeftText")) << "nothing before an estimate";
+    queue.set(&FakeQueue::timeLeft, "残り 1 件・約 1 分");
+    queue.set(&FakeQueue::running, false);
+    EXPECT_FALSE(visible("timeLeftText"));
 }
 
 // Every interface a screen reader reaches from the window, depth first.

@@ -50,6 +50,8 @@ class FakeQueue : public QueueModel {
     Q_PROPERTY(int resumes READ resumesValue NOTIFY changed)
     Q_PROPERTY(double progress READ progressValue NOTIFY changed)
     Q_PROPERTY(QString activeTitle READ activeTitleValue NOTIFY changed)
+    Q_PROPERTY(QString timeLeft READ timeLeftValue NOTIFY changed)
+    Q_PROPERTY(QString timeLeftSpoken READ timeLeftSpokenValue NOTIFY changed)
     Q_PROPERTY(QString warning READ warningValue NOTIFY changed)
     Q_PROPERTY(int unreadableRows READ unreadableRowsValue NOTIFY changed)
     Q_PROPERTY(QString saveError READ saveErrorValue NOTIFY changed)
@@ -68,6 +70,8 @@ class FakeQueue : public QueueModel {
     FAKE_READ(resumeNotice)
     FAKE_READ(resumes)
     FAKE_READ(activeTitle)
+    FAKE_READ(timeLeft)
+    FAKE_READ(timeLeftSpoken)
     FAKE_READ(warning)
     FAKE_READ(unreadableRows)
     FAKE_READ(saveError)
@@ -94,6 +98,8 @@ public:
     int resumes = 0;
     double progress = 0;
     QString activeTitle;
+    QString timeLeft;
+    QString timeLeftSpoken;
     QString warning;
     int unreadableRows = 0;
     QString saveError;

@@ -117,11 +117,26 @@ protected:
 
     void TearDown() override { model.reset(); }
 
-    // Starts the simulated application and waits until the registry lists it.
+    // Starts the simulated application and waits until the registry lists it. Its failure
+    // ends only this helper: call it inside ASSERT_NO_FATAL_FAILURE, so that a test does not
+    // go on without the application.
     void launchSimulator(const QStringList& arguments = {}) {
         simulator = &session.launchSimulator(downloads.path(), arguments);
-        ASSERT_NE(AtSpiSession::waitForApplication(*atspi, sim::bundleID), 0)
-            << "the simulated application never appeared in the registry";
+        std::int32_t pid = 0;
+        pelorin::waitUntil(
+            QStringLiteral("the simulated application on the bus"),
+            [&] {
+                if (simulator->state() != QProcess::Running)
+                    return true;
+                const auto pids = atspi->runningApplications(sim::bundleID);
+                pid = pids.empty() ? 0 : pids.front();
+                return pid != 0;
+            },
+            15000);
+        ASSERT_EQ(simulator->state(), QProcess::Running)
+            << "the simulated application ended with exit status " << simulator->exitCode()
+            << " (its arguments refused, or its start failed: see its error output above)";
+        ASSERT_NE(pid, 0) << "the simulated application never appeared in the registry";
     }
 
     void load() {

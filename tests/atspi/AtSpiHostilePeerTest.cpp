@@ -463,29 +463,58 @@ double secondsSince(const QElapsedTimer& timer) {
 } // namespace
 
 // An application that answers every request in time but slowly: the batch ends by its budget,
-// however many elements it has, and what was not heard by then is a time-out.
+// however many elements it has, and what was not heard by then is a time-out. The budget covers
+// the batch's second round too (the states of the elements whose answers said they may be gone):
+// slow in both rounds, the batch still ends by it.
 TEST_F(AtSpiHostilePeer, BoundedSlowBatchEndsWithinItsBudget) {
     constexpr double timeout = 0.5;
-    std::vector<ax::Element> buttons;
-    for (const QString& path : slowButtons(*app, QStringLiteral("/app/window"), 160, 400))
-        buttons.push_back(ax::atspi::elementOf(platform.get(), {peer.baseService(), path}));
-    platform->setMessagingTimeout({}, timeout);
-    QElapsedTimer timer;
-    timer.start();
-    const auto readings = platform->copyMultipleAttributeValuesOfEach(buttons, {"AXRole"});
-    const double seconds = secondsSince(timer);
-    std::size_t answered = 0;
-    for (const auto& reading : readings) {
-        ASSERT_TRUE(reading.front().code == ax::success ||
-                    reading.front().code == ax::errorCannotComplete)
-            << reading.front().code;
-        answered += reading.front().code == ax::success;
+    const struct {
+        const char* name;
+        bool secondRound;
+    } cases[] = {{"roles answered slowly", false},
+                 {"roles refused slowly, then the states asked slowly", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->clearAnswers();
+        const QStringList paths = slowButtons(*app, QStringLiteral("/app/window"), 160, 400);
+        std::vector<ax::Element> buttons;
+        for (const QString& path : paths) {
+            buttons.push_back(ax::atspi::elementOf(platform.get(), {peer.baseService(), path}));
+            if (!c.secondRound)
+                continue;
+            app->answer(
+                path, "GetRole",
+                [](const QDBusMessage& m) {
+                    return error(m, "org.freedesktop.DBus.Error.UnknownMethod");
+                },
+                400);
+            app->answer(
+                path, "GetState",
+                [](const QDBusMessage& m) {
+                    return fake::words(m, {uint(stateVisible), 0});
+                },
+                400);
+        }
+        platform->setMessagingTimeout({}, timeout);
+        QElapsedTimer timer;
+        timer.start();
+        const auto readings = platform->copyMultipleAttributeValuesOfEach(buttons, {"AXRole"});
+        const double seconds = secondsSince(timer);
+        const ax::ErrorCode heard = c.secondRound ? ax::errorAttributeUnsupported : ax::success;
+        std::size_t answered = 0;
+        for (const auto& reading : readings) {
+            ASSERT_TRUE(reading.front().code == heard ||
+                        reading.front().code == ax::errorCannotComplete)
+                << reading.front().code;
+            answered += reading.front().code == heard;
+        }
+        std::cout << c.name << ", 160 buttons, 400 ms late, 0.5 s time-out: " << seconds << " s, "
+                  << answered << " answered\n";
+        EXPECT_GT(answered, 0u);
+        // Generous: only a batch that runs on past its budget fails (without it: about 39 s;
+        // with a budget of its own for the second round, about twice the budget).
+        EXPECT_LT(seconds, ax::callBudgetInTimeOuts * timeout + 3);
     }
-    std::cout << "160 buttons, 400 ms late, 0.5 s time-out: " << seconds << " s, " << answered
-              << " answered\n";
-    EXPECT_GT(answered, 0u);
-    // Generous: only a batch that runs on past its budget fails (without it: about 39 s).
-    EXPECT_LT(seconds, ax::callBudgetInTimeOuts * timeout + 3);
 }
 
 // A load whose batch of roles is answered slowly: a halt, and quitting, end the call under way

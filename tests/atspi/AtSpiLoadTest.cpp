@@ -37,7 +37,7 @@ std::vector<Row> inProcessRows(QString& team) {
 using AtSpiLoadTest = AtSpiFixture;
 
 TEST_F(AtSpiLoadTest, AtSpiDemoLibraryAcrossTheBusEqualsInProcess) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     load();
     EXPECT_EQ(model->message(),
               QStringLiteral("30件を読み込みました。保存する項目を選択してください。"));
@@ -50,7 +50,7 @@ TEST_F(AtSpiLoadTest, AtSpiDemoLibraryAcrossTheBusEqualsInProcess) {
 }
 
 TEST_F(AtSpiLoadTest, AtSpiSecondLoadWorksAfterTheApplicationRestarted) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     load();
     ASSERT_EQ(model->filmCount(), 30);
 
@@ -59,7 +59,8 @@ TEST_F(AtSpiLoadTest, AtSpiSecondLoadWorksAfterTheApplicationRestarted) {
     ASSERT_TRUE(pelorin::waitUntil(
         QStringLiteral("the registry to drop the application"),
         [&] { return atspi->runningApplications(sim::bundleID).empty(); }, 10000));
-    launchSimulator({QStringLiteral("--team"), QStringLiteral("Restarted RFC")});
+    ASSERT_NO_FATAL_FAILURE(
+        launchSimulator({QStringLiteral("--team"), QStringLiteral("Restarted RFC")}));
     load();
     EXPECT_EQ(model->message(),
               QStringLiteral("30件を読み込みました。保存する項目を選択してください。"));

@@ -34,7 +34,7 @@ json exported(const SCUI& ui) {
 }
 
 TEST_F(AtSpiReplayTest, AtSpiExportReplaysAsTheLiveRead) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     const SCUI live(*atspi, extensionFlag);
     const SCUI::Snapshot read = live.snapshot();
     ASSERT_EQ(read.films.size(), 30);
@@ -54,7 +54,7 @@ TEST_F(AtSpiReplayTest, AtSpiExportReplaysAsTheLiveRead) {
 // The Application interface's Version is Qt's own, though the simulator sets its application
 // version: the backend does not pass it off as Sportscode's, and the export writes none.
 TEST_F(AtSpiReplayTest, AtSpiExportWritesNoVersionForTheToolkits) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     const std::int32_t pid = atspi->runningApplications(sim::bundleID).at(0);
     ScreenReader reader;
     ASSERT_TRUE(reader.attach(pid));
@@ -69,7 +69,7 @@ TEST_F(AtSpiReplayTest, AtSpiExportWritesNoVersionForTheToolkits) {
 }
 
 TEST_F(AtSpiReplayTest, AtSpiProgressSheetMidTransferReplaysAsTheLive) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     load();
     const QString id = model->films().at(2).id;
     model->select(id, true);

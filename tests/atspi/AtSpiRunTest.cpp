@@ -1,6 +1,7 @@
 #include "AtSpiFixture.h"
 #include "ExtensionHider.h"
 #include "Printers.h"
+#include "SettableFreeSpace.h"
 
 #include <QDir>
 #include <csignal>
@@ -8,7 +9,7 @@
 using AtSpiRunTest = AtSpiFixture;
 
 TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.5")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.5")}));
     load();
     ASSERT_EQ(model->filmCount(), 30);
     QStringList ids;
@@ -37,8 +38,8 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
 // With the setting on, each saved file's window is closed through its close button across the
 // bus; the windows open before the run stay.
 TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
-                     QStringLiteral("--documents"), QStringLiteral("2")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
+                                             QStringLiteral("--documents"), QStringLiteral("2")}));
     const pelorin::SCUI reader(*atspi, extensionFlag);
     const pelorin::SCUI::UrlSet earlier = reader.documentURLs();
     ASSERT_EQ(earlier.size(), 2);
@@ -61,10 +62,11 @@ TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {
 // performing each, past the driver's 2-second time-out, as AppKit applications do: each press
 // counts as sent, and the run ends with the file saved and its window closed.
 TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"), QStringLiteral("--fault"),
-                     QStringLiteral("downloadAnswer=3"), QStringLiteral("--fault"),
-                     QStringLiteral("openAnswer=3"), QStringLiteral("--fault"),
-                     QStringLiteral("closeAnswer=3")});
+    ASSERT_NO_FATAL_FAILURE(
+        launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3"),
+                         QStringLiteral("--fault"), QStringLiteral("downloadAnswer=3"),
+                         QStringLiteral("--fault"), QStringLiteral("openAnswer=3"),
+                         QStringLiteral("--fault"), QStringLiteral("closeAnswer=3")}));
     const pelorin::SCUI reader(*atspi, extensionFlag);
     load();
     const QString id = model->films()[0].id;
@@ -86,8 +88,36 @@ TEST_F(AtSpiRunTest, AtSpiMacRunPressesAnsweredLateAcrossTheBusStillSaveAndClose
         [&] { return reader.documentURLs().isEmpty(); }, 10000));
 }
 
+// Before the second press, the volume of the first saved file (sportscode-sim's, across the
+// bus) has less than 2 GB left: the run stops with the room left, the second item unpressed and
+// still queued.
+TEST_F(AtSpiRunTest, AtSpiFullDiskStopsTheRunBeforeTheNextPress) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3")});
+    load();
+    const QString first = model->films()[0].id;
+    const QString second = model->films()[1].id;
+    model->select(first, true);
+    model->select(second, true);
+    static SettableFreeSpace room; // outlives the model, which reads it from its driver thread
+    room.set(1'960'000'000);
+    model->setFreeSpace(&room);
+
+    start();
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000));
+    EXPECT_EQ(model->message(),
+              halted(QStringLiteral("保存先のディスクの空き容量が足りません（残り 1.96 GB）。"
+                                    "空きを作ってから、もう一度ダウンロードを開始してください。")));
+    EXPECT_EQ(film(first)->status, pelorin::status::finished);
+    EXPECT_EQ(film(second)->status, pelorin::status::queued);
+    EXPECT_TRUE(film(second)->selected);
+    const QStringList saved = QDir(downloads.path()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << saved.join(u',').toStdString();
+    EXPECT_EQ(room.asked(), QStringList{QDir(downloads.path()).absolutePath()});
+}
+
 TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPressedAfter) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")}));
     load();
     const QString first = model->films()[0].id;
     model->select(first, true);
@@ -114,7 +144,7 @@ TEST_F(AtSpiRunTest, AtSpiApplicationKilledMidTransferStopsTheRunAndNothingIsPre
 }
 
 TEST_F(AtSpiRunTest, AtSpiStoppedApplicationTimesOutAfterTwoSecondsAndStopsTheRun) {
-    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--seconds"), QStringLiteral("30")}));
     load();
     const QString first = model->films()[0].id;
     model->select(first, true);

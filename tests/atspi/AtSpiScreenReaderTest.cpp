@@ -2,6 +2,7 @@
 #include "EventWait.h"
 #include "ScreenReader.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,8 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
               QStringLiteral("vs Kyoto Phoenix (Full Match)、2024/04/13、映像、未選択"));
 
     reader->listen();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ASSERT_EQ(reader->act(button, "③ ダウンロード開始（2件）"), std::optional<bool>(true));
     const QString fetching = QStringLiteral("vs 東海大学 前半、2024/04/06、映像、取得中");
     const auto isFetching = [&](const std::vector<Heard>& h) {
@@ -238,13 +241,23 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     const QStringList running =
         flow("完了", "完了", "進行中") + library(false) +
         QStringList{expect(statusBar, "vs 東海大学 前半", text), expect("progress bar", "*", text),
-                    expect(statusBar, "*", text)};
+                    expect(statusBar, "*", text), expect(statusBar, "*", text)};
+    // The time left shows once the transfer's rate is known: two items of an hour each (the
+    // minutes follow the real clock's jitter).
+    const auto timeLeft = [](const QString& name) {
+        return name.startsWith(u"残り 2 件・約 ") && name.endsWith(u" 分");
+    };
+    const auto timeLeftShown = [&](const std::vector<Heard>& h) {
+        return isFetching(h) && std::any_of(h.begin(), h.end(), [&](const Heard& e) {
+                   return e.role == statusBar && timeLeft(e.name);
+               });
+    };
     check("running",
           running +
               QStringList{expect(button, "この1件が終わったら停止", on, press),
                           expect(button, "自動操作を停止", on, press)} +
               footer(false),
-          false, isFetching);
+          false, timeLeftShown);
 
     ASSERT_EQ(reader->act(button, "この1件が終わったら停止"), std::optional<bool>(true));
     check("running, asked to stop after the current item",
@@ -293,4 +306,12 @@ TEST_F(AtSpiScreenReaderTest, AtSpiWhatAScreenReaderHearsInEachState) {
     EXPECT_TRUE(wasTold(checkBox, "description", "vs 東海大学 前半、2024/04/06、映像、要確認"));
     EXPECT_TRUE(wasTold(statusBar, "name", "vs 東海大学 前半"));
     EXPECT_TRUE(wasTold(statusBar, "name", message));
+    // The time left is told when it first shows, then at most once a minute, however often the
+    // line itself changes.
+    const auto told = reader->told();
+    const auto timeLeftTold = std::count_if(told.begin(), told.end(), [&](const Told& t) {
+        return t.role == statusBar && t.what == u"name" && timeLeft(t.text);
+    });
+    EXPECT_GE(timeLeftTold, 1);
+    EXPECT_LE(timeLeftTold, 1 + sinceStart.elapsed() / 60000) << sinceStart.elapsed() << " ms";
 }

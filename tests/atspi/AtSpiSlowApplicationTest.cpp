@@ -24,8 +24,8 @@ using AtSpiSlowApplication = AtSpiFixture;
 // keeps no more requests out than it answers within the time-out, so every row reads as a
 // single read of it does.
 TEST_F(AtSpiSlowApplication, AtSpiPipelinedReadsPassWhereSingleReadsPass) {
-    launchSimulator({QStringLiteral("--items"), QStringLiteral("300"),
-                     QStringLiteral("--answer-ms"), QStringLiteral("5")});
+    ASSERT_NO_FATAL_FAILURE(launchSimulator({QStringLiteral("--items"), QStringLiteral("300"),
+                                             QStringLiteral("--answer-ms"), QStringLiteral("5")}));
     const auto pids = atspi->runningApplications(sim::bundleID);
     ASSERT_FALSE(pids.empty());
     const ax::Element application = atspi->applicationElement(pids.front());

@@ -10,7 +10,7 @@ using AtSpiTimeoutTest = AtSpiFixture;
 // The port's contract: after setMessagingTimeout(application, s) a request to any element of
 // that application returns within s, here a deep one of a stopped application.
 TEST_F(AtSpiTimeoutTest, AtSpiADeepElementOfAStoppedApplicationAnswersAfterItsTimeout) {
-    launchSimulator();
+    ASSERT_NO_FATAL_FAILURE(launchSimulator());
     const auto pids = atspi->runningApplications(sim::bundleID);
     ASSERT_FALSE(pids.empty());
     const ax::Element application = atspi->applicationElement(pids.front());

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Printers.h"
 #include "ProgramVersion.h"
 
 #include <QProcess>
@@ -102,6 +103,27 @@ TEST(CommandLine, KnownOptionsAndQtsOwnPass) {
     for (const QStringList& arguments : taken)
         EXPECT_EQ(pelorin::refusedArgument(arguments, known), std::nullopt)
             << arguments.join(' ').toStdString();
+}
+
+// The program relaunched after an update is told to wait for the one that installed it, and
+// for that one alone: an `--after-update` it was itself started with names a process gone.
+TEST(CommandLine, ARelaunchNamesTheInstallingProcessOnly) {
+    const struct {
+        const char* name;
+        QStringList arguments, relaunched;
+    } cases[] = {
+        {"no arguments", {}, {"--after-update=42"}},
+        {"the program's own", {"--in-process"}, {"--in-process", "--after-update=42"}},
+        {"a relaunched program relaunched again",
+         {"--after-update=7", "--in-process"},
+         {"--in-process", "--after-update=42"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList relaunched = pelorin::relaunchArguments(c.arguments, 42);
+        EXPECT_EQ(relaunched, c.relaunched);
+        EXPECT_EQ(pelorin::afterUpdate(relaunched), std::optional<qint64>(42));
+    }
 }
 
 } // namespace

@@ -59,19 +59,84 @@ TEST_F(TwoStarts, ALockLeftByAKilledProgramDoesNotBlockTheNextStart) {
     EXPECT_EQ(next.process().state(), QProcess::Running);
 }
 
+// The id of a process that has ended.
+qint64 goneProcess() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ended.waitForStarted();
+    const qint64 pid = ended.processId();
+    ended.waitForFinished();
+    return pid;
+}
+
 // After an update the new program is started while the old one still quits (joining its
 // threads, saving): it waits for the lock, longer than a later start knocks, and comes up once
-// the old one lets go. This test process is the old one, slow to quit.
+// the old one lets go. This test process is the old one, slow to quit, itself started after an
+// earlier update, with the arguments the relaunch passes on.
 TEST_F(TwoStarts, BoundedAfterAnUpdateTheNewProgramWaitsForTheOldToQuit) {
     auto old = std::make_unique<SingleInstance>(home.filePath("data/Pelorin"));
     ASSERT_EQ(old->claim(), SingleInstance::Claim::mine);
-    ProgramProcess relaunched(program, home,
-                              {pelorin::afterUpdateArgument(QCoreApplication::applicationPid())});
+    const QStringList earlier{pelorin::afterUpdateArgument(goneProcess())};
+    ProgramProcess relaunched(
+        program, home, pelorin::relaunchArguments(earlier, QCoreApplication::applicationPid()));
     EXPECT_FALSE(relaunched.waitFor(firstFrame, 7000)) << relaunched.output().toStdString();
     ASSERT_EQ(relaunched.process().state(), QProcess::Running) << relaunched.output().toStdString();
     old.reset();
     EXPECT_TRUE(relaunched.waitFor(firstFrame)) << relaunched.output().toStdString();
     EXPECT_EQ(relaunched.process().state(), QProcess::Running);
+}
+
+// A start after an update claims the lock as soon as the program it replaces has gone, and
+// takes a holder that outlives it for another instance at once; it waits its whole patience
+// only while that program lives. On the test's clock, each pause a tenth of a second.
+TEST(SingleInstanceClaim, AfterAnUpdateTheClaimFollowsTheOldProgramsEnd) {
+    using Claim = SingleInstance::Claim;
+    constexpr double never = 1e9, patience = 60;
+    const struct {
+        const char* name;
+        double oldEnds;    // seconds after the start of the claim
+        bool oldHoldsLock; // otherwise another instance holds it throughout
+        Claim claim;
+        double after; // seconds the claim took
+    } cases[] = {
+        {"the old program quits", 5, true, Claim::mine, 5},
+        {"the old program had quit, another instance holds the lock", 0, false, Claim::another, 0},
+        {"the old program quits, another instance holds the lock", 5, false, Claim::another, 5},
+        {"the old program never quits", never, true, Claim::another, patience},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        auto holder = std::make_unique<SingleInstance>(dir.path());
+        ASSERT_EQ(holder->claim(), Claim::mine);
+        QProcess old;
+        old.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(old.waitForStarted());
+        const auto quit = [&] {
+            old.kill();
+            old.waitForFinished();
+            if (c.oldHoldsLock)
+                holder.reset();
+        };
+        const qint64 pid = old.processId();
+        if (c.oldEnds == 0)
+            quit();
+
+        pelorin::ManualClock clock;
+        const pelorin::TimePoint start = clock.now();
+        const auto elapsed = [&] { return pelorin::secondsBetween(start, clock.now()); };
+        const auto pause = [&] {
+            clock.advance(0.1);
+            if (old.state() != QProcess::NotRunning && elapsed() >= c.oldEnds)
+                quit();
+        };
+        SingleInstance next(dir.path());
+        EXPECT_EQ(next.claimAfter(pid, clock, pause, patience), c.claim);
+        EXPECT_GE(elapsed(), c.after - 0.01);
+        EXPECT_LE(elapsed(), c.after + 0.25);
+        if (old.state() != QProcess::NotRunning)
+            quit();
+    }
 }
 
 // Another instance is told apart from a folder where no lock can be taken at all.

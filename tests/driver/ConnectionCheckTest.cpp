@@ -35,6 +35,9 @@ struct Case {
 };
 
 TEST(ConnectionCheck, StopsAtTheFirstStepThatFailsAndSaysWhatItFound) {
+    const QString lostAnswer =
+        QStringLiteral("Sportscodeへの接続に失敗しました（AX "
+                       "-25204）。許可直後の場合はこのアプリを再起動してください。");
     const auto with = [](auto change) {
         sim::Layout layout;
         change(layout);
@@ -88,6 +91,23 @@ TEST(ConnectionCheck, StopsAtTheFirstStepThatFailsAndSaysWhatItFound) {
          [](sim::Sportscode& s) { s.setAttributeError(sim::Part::Row, "AXChildren", -25212); },
          "行のセルと識別子",
          {"識別子は なし"}},
+        // Lost answers after the application answered tell of the connection, not of the
+        // window's structure.
+        {"the team switcher's value lost",
+         {},
+         [](sim::Sportscode& s) { s.setAttributeTimeout(sim::Part::TeamSwitcher, "AXValue"); },
+         "チーム名",
+         {lostAnswer}},
+        {"the table's role lost",
+         {},
+         [](sim::Sportscode& s) { s.setAttributeTimeout(sim::Part::Table, "AXRole"); },
+         "一覧の表",
+         {lostAnswer}},
+        {"a row's cells lost",
+         {},
+         [](sim::Sportscode& s) { s.setAttributeTimeout(sim::Part::CellText, "AXValue"); },
+         "行のセルと識別子",
+         {lostAnswer}},
         {"another label",
          with([](sim::Layout& l) { l.downloadTitle = QStringLiteral("Get"); }),
          {},

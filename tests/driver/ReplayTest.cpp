@@ -124,12 +124,18 @@ TEST_F(ReplayTest, ReplayedProgressSheetClassifiesAsTheLive) {
 // Titles, values and descriptions turn into placeholders; what the driver looks for stays, so
 // the redacted file reads as the same items.
 TEST_F(ReplayTest, RedactedFileKeepsWhatTheDriverLooksFor) {
+    // A user's text in a description, as an application may describe a row by its item.
+    const QString note = QStringLiteral("東海大学戦のメモ");
+    app.tree().set(app.elements(sim::Part::Row).front(), ax::attr::description, note);
+    ASSERT_NE(exported(app).dump().find(note.toStdString()), std::string::npos);
+
     const SCUI::Snapshot live = SCUI(app, flag).snapshot();
     const json file = exported(app, true);
     const std::string text = file.dump();
     for (const Film& f : live.films)
         EXPECT_EQ(text.find(f.title.toStdString()), std::string::npos) << f.title.toStdString();
     EXPECT_EQ(text.find(live.team.toStdString()), std::string::npos);
+    EXPECT_EQ(text.find(note.toStdString()), std::string::npos);
 
     replayTree(replayed, file);
     const SCUI::Snapshot again = SCUI(replayed, flag).snapshot();

@@ -86,6 +86,28 @@ TEST_F(DiagnosticExport, ABoundCutsTheTreeShortAndSaysWhich) {
     options.bounds.depth = 2;
     const auto shallow = exportTree(port.platform(), SCUI(port.platform(), flag).app(), options);
     EXPECT_EQ(shallow.at("truncated"), "depth");
+
+    // At the edge of the default depth: 24 levels below the application are read, not 25.
+    const struct {
+        int levels;
+        json truncated;
+    } chains[] = {{24, nullptr}, {25, "depth"}};
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.levels);
+        ax::MemoryTree tree;
+        const ax::Element application =
+            tree.node({{ax::attr::role, QStringLiteral("AXApplication")}});
+        ax::Element deepest = application;
+        for (int level = 1; level <= c.levels; ++level)
+            deepest = tree.child(deepest, {{ax::attr::role, QStringLiteral("AXGroup")},
+                                           {ax::attr::identifier, QString::number(level)}});
+        ExportOptions plain;
+        plain.redact = false;
+        const auto chain = exportTree(tree, application, plain);
+        EXPECT_EQ(chain.at("truncated"), c.truncated);
+        EXPECT_EQ(chain.at("elementCount"), 25);
+        EXPECT_NE(chain.dump().find("\"identifier\":\"24\""), std::string::npos);
+    }
 }
 
 // Replayed documents name files that are not on this machine: only their names are compared.

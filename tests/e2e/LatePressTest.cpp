@@ -12,6 +12,8 @@ namespace {
 
 const QString pressFailed =
     QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。");
+const QString alertShown =
+    QStringLiteral("Sportscodeに確認画面が表示されています。内容を確認してください。");
 
 // Longer than the driver's 2-second messaging time-out.
 constexpr double late = 3;
@@ -19,7 +21,7 @@ constexpr double late = 3;
 struct Case {
     const char* what;
     std::function<void(sim::Sportscode&)> arrange;
-    bool stops; // with pressFailed; otherwise the run ends done
+    QString stop; // the run stops with this reason; empty: it ends done
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -38,9 +40,9 @@ TEST_P(MacRunLatePress, TheNextReadingDecides) {
     model->start();
     runToEnd();
 
-    if (GetParam().stops) {
+    if (!GetParam().stop.isEmpty()) {
         EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::stoppedByFault);
-        EXPECT_EQ(model->message(), halted(pressFailed));
+        EXPECT_EQ(model->message(), halted(GetParam().stop));
         EXPECT_EQ(statuses(), (QStringList{status::needsCheck, status::queued}));
         EXPECT_LE(app.downloadPresses().size(), 1u) << "nothing pressed after the stop";
         return;
@@ -59,37 +61,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Performed, answered late: the sheet, the saved file, the closed window show it took.
         Case{"Download answered late",
-             [](sim::Sportscode& a) { a.faults().downloadAnswerSeconds = late; }, false},
-        Case{"open answered late", [](sim::Sportscode& a) { a.faults().openAnswerSeconds = late; },
-             false},
+             [](sim::Sportscode& a) { a.faults().downloadAnswerSeconds = late; },
+             {}},
+        Case{"open answered late",
+             [](sim::Sportscode& a) { a.faults().openAnswerSeconds = late; },
+             {}},
         Case{"close answered late",
-             [](sim::Sportscode& a) { a.faults().closeAnswerSeconds = late; }, false},
+             [](sim::Sportscode& a) { a.faults().closeAnswerSeconds = late; },
+             {}},
         Case{"all three answered late",
              [](sim::Sportscode& a) {
                  a.faults().downloadAnswerSeconds = a.faults().openAnswerSeconds =
                      a.faults().closeAnswerSeconds = late;
              },
-             false},
+             {}},
         // The time-out's code and nothing done: no sheet appears, or it still offers open.
         Case{"Download timed out, not performed",
              [](sim::Sportscode& a) {
                  a.setActionError(sim::Part::DownloadButton, ax::errorCannotComplete);
              },
-             true},
+             pressFailed},
         Case{"open timed out, not performed",
              [](sim::Sportscode& a) {
                  a.setActionError(sim::Part::OpenButton, ax::errorCannotComplete);
              },
-             true},
+             pressFailed},
+        // A download that fails at once shows its alert alone: the press took.
+        Case{"Download answered late, its alert alone",
+             [](sim::Sportscode& a) {
+                 a.faults().downloadAnswerSeconds = late;
+                 a.faults().alertAt = 0;
+                 a.faults().alertAlone = true;
+             },
+             alertShown},
         // Every other code fails as before.
         Case{"Download failed",
              [](sim::Sportscode& a) {
                  a.setActionError(sim::Part::DownloadButton, ax::errorFailure);
              },
-             true},
+             pressFailed},
         Case{"open failed",
              [](sim::Sportscode& a) { a.setActionError(sim::Part::OpenButton, ax::errorFailure); },
-             true}),
+             pressFailed}),
     [](const ::testing::TestParamInfo<Case>& instance) {
         QString name = QString::fromLatin1(instance.param.what);
         name.remove(QRegularExpression("[^A-Za-z]"));

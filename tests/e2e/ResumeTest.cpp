@@ -1,3 +1,4 @@
+#include "AutoResume.h"
 #include "RunFixture.h"
 
 using namespace pelorin;
@@ -212,6 +213,109 @@ const Lasting lastings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Resume, ResumeNot, ::testing::ValuesIn(lastings), caseName<Lasting>);
+
+// ---- the three tries, over a sequence of stops -------------------------------------------------
+
+// What happens at each step, from a run started with the setting on:
+//   stop:   Sportscode stops answering as the next item is selected (so that no item is
+//           pressed); from a wait, the try starts the run again and it stops so at once;
+//   saved:  the try starts the run again, an item is saved, and the next item stops it so;
+//   missed: the try finds Sportscode gone (it is back afterwards).
+enum class Step { stop, saved, missed };
+
+struct Sequence {
+    const char* name;
+    // Each step, and the tries it leaves: 3 to 1, the wait shows the try 1/3 to 3/3 with its
+    // countdown; 0, the run waits for the user.
+    std::vector<std::pair<Step, int>> steps;
+    friend void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
+};
+
+class ResumeTries : public ResumeFixture, public ::testing::WithParamInterface<Sequence> {
+protected:
+    int finished() const { return int(statuses().count(status::finished)); }
+
+    void stopsWhenSelecting() { app.setAttributeTimeout(sim::Part::Table, "AXSelectedRows"); }
+    void selectsAgain() { app.setAttributeError(sim::Part::Table, "AXSelectedRows", 0); }
+};
+
+TEST_P(ResumeTries, EachStopLeavesTheTriesOfItsRow) {
+    ids = addItems(4);
+    load();
+    for (const QString& id : std::as_const(ids))
+        model->select(id, true);
+    model->setResumesAutomatically(true);
+
+    int left = -1; // before the run starts
+    for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+        const auto [step, expected] = GetParam().steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i + 1);
+        const double due = left > 0 ? AutoResume::spacing[std::size_t(3 - left)] : 0;
+        const int finishedBefore = finished();
+        const int resumesBefore = model->resumes();
+        switch (step) {
+        case Step::stop:
+            stopsWhenSelecting();
+            if (left < 0)
+                model->start();
+            else
+                tickAfter(due);
+            break;
+        case Step::saved:
+            selectsAgain();
+            tickAfter(due);
+            ASSERT_TRUE(tickUntil([&] { return app.transfer().has_value(); }, 20));
+            stopsWhenSelecting();
+            ASSERT_TRUE(tickUntil([&] { return !model.get()->running(); }, 40));
+            ASSERT_EQ(finished(), finishedBefore + 1);
+            break;
+        case Step::missed:
+            app.quit();
+            tickAfter(due);
+            app.launch();
+            break;
+        }
+        ASSERT_FALSE(model->running()) << model->message().toStdString();
+        // A try that found Sportscode there started the run again.
+        EXPECT_EQ(model->resumes() - resumesBefore, left < 0 || step == Step::missed ? 0 : 1);
+        if (expected > 0) {
+            EXPECT_TRUE(waiting());
+            EXPECT_EQ(notice(), waitingLine(4 - expected,
+                                            int(AutoResume::spacing[std::size_t(3 - expected)])));
+        } else {
+            EXPECT_FALSE(waiting());
+            EXPECT_EQ(notice(), "");
+        }
+        left = expected;
+    }
+    // Spent: Sportscode answering again starts nothing.
+    ASSERT_EQ(left, 0);
+    selectsAgain();
+    const int resumes = model->resumes();
+    const auto presses = app.downloadPresses().size();
+    for (double seconds : {15.0, 60.0, 240.0, 600.0})
+        tickAfter(seconds);
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->resumes(), resumes);
+    EXPECT_EQ(app.downloadPresses().size(), presses);
+}
+
+constexpr auto stop = Step::stop;
+constexpr auto saved = Step::saved;
+constexpr auto missed = Step::missed;
+
+const Sequence sequences[] = {
+    {"FourStopsInARow", {{stop, 3}, {stop, 2}, {stop, 1}, {stop, 0}}},
+    {"ASavedItemGivesTheTriesBack",
+     {{stop, 3}, {stop, 2}, {saved, 3}, {stop, 2}, {stop, 1}, {stop, 0}}},
+    {"ASaveAtTheLastTry",
+     {{stop, 3}, {stop, 2}, {stop, 1}, {saved, 3}, {stop, 2}, {stop, 1}, {stop, 0}}},
+    {"TwoSavesInARow", {{stop, 3}, {saved, 3}, {saved, 3}, {stop, 2}, {stop, 1}, {stop, 0}}},
+    {"AMissedTryCountsToo", {{stop, 3}, {missed, 2}, {stop, 1}, {stop, 0}}},
+    {"MissedAfterASave", {{stop, 3}, {stop, 2}, {saved, 3}, {missed, 2}, {missed, 1}, {missed, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resume, ResumeTries, ::testing::ValuesIn(sequences), caseName<Sequence>);
 
 // ---- giving up, and the user taking over ------------------------------------------------------
 

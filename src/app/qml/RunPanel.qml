@@ -92,6 +92,18 @@ Rectangle {
             color: Brand.text
             selectionColor: Qt.alpha(Brand.red, 0.6)
         }
+        // While a run goes on, once it can be estimated: the items and minutes left. Its name
+        // is renewed at most once a minute, so a screen reader is not told of every tick.
+        Text {
+            objectName: "timeLeftText"
+            visible: panel.queue.running && panel.queue.timeLeft !== ""
+            Layout.fillWidth: true
+            text: panel.queue.timeLeft
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: panel.queue.timeLeftSpoken
+            font.pixelSize: 12
+            color: Brand.muted
+        }
         CheckLink {
             objectName: "messageCheckLink"
             visible: panel.diagnostics !== null && !panel.queue.running

@@ -2,6 +2,7 @@
 // one PNG of the window for each: pelorin-screenshots <folder>.
 #include "Engine.h"
 #include "FeedController.h"
+#include "FreeSpace.h"
 #include "Program.h"
 #include "Sportscode.h"
 #include "WindowDriving.h"
@@ -256,6 +257,116 @@ bool waitingToResume(Camera& camera) {
     return ok;
 }
 
+// Free space as the picture needs it, whatever the disk holds.
+class FixedFreeSpace final : public FreeSpace {
+public:
+    explicit FixedFreeSpace(qint64 bytes)
+        : bytes_(bytes) {}
+    std::optional<qint64> available(const QString&) const override { return bytes_; }
+
+private:
+    qint64 bytes_;
+};
+
+// A data folder of its own for one picture, so that no list an earlier one left shows in it.
+class OwnDataFolder {
+public:
+    OwnDataFolder()
+        : before_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", folder_.path().toUtf8());
+    }
+    ~OwnDataFolder() { qputenv("XDG_DATA_HOME", before_); }
+    OwnDataFolder(const OwnDataFolder&) = delete;
+    OwnDataFolder& operator=(const OwnDataFolder&) = delete;
+
+private:
+    QTemporaryDir folder_;
+    QByteArray before_;
+};
+
+// Loads the demo library, ticks the items at `indexes` and starts the run.
+bool startRun(Program& program, const std::vector<int>& indexes) {
+    QQuickWindow* window = program.window();
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    const FilmList films = model.films();
+    for (int i : indexes)
+        model.select(films.at(i).id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the download to start",
+        [&] {
+            const FilmList now = model.films();
+            return model.running() && std::any_of(now.begin(), now.end(), [](const Film& f) {
+                       return f.status == status::fetching;
+                   });
+        },
+        10000);
+    return ok;
+}
+
+std::unique_ptr<sim::Sportscode> demoOf(const Clock& clock, double seconds) {
+    auto demo = sim::makeDemo(clock);
+    sim::Library library = sim::demoLibrary();
+    for (sim::Item& item : library.items)
+        item.seconds = seconds;
+    demo->load(library);
+    return demo;
+}
+
+// Three items of four minutes each, the first one under way: the time left under the message.
+bool timeLeft(Camera& camera) {
+    const OwnDataFolder data;
+    ManualClock clock;
+    Program program(clock, demoOf(clock, 240));
+    if (!program.show())
+        return false;
+    QueueModel& model = program.model();
+    bool ok = startRun(program, {0, 2, 5});
+    // Each reading on a later moment of the clock, as the run's timer would make them.
+    for (int reading = 0; reading < 12 && ok; ++reading) {
+        const double before = model.progress();
+        clock.advance(1.5);
+        ok &= waitUntil(
+            "the next reading", [&] { return model.progress() > before; }, 10000);
+    }
+    ok &= waitUntil(
+        "the time left", [&] { return !model.timeLeft().isEmpty(); }, 10000);
+    return ok && camera.shoot(program.window(), QStringLiteral("12-time-left"));
+}
+
+// The first item saved, then too little room on its volume for the second: the run stops
+// before pressing Download.
+bool diskFull(Camera& camera) {
+    const OwnDataFolder data;
+    ManualClock clock;
+    Program program(clock, demoOf(clock, 3));
+    if (!program.show())
+        return false;
+    const FixedFreeSpace room(1'234'567'890);
+    QueueModel& model = program.model();
+    model.setFreeSpace(&room);
+    bool ok = startRun(program, {1, 3});
+    // The clock moves 1.5 s at a time, each step once the run's timer has acted on the last.
+    for (int step = 0; step < 40 && model.running(); ++step) {
+        const auto seen = std::make_pair(model.message(), model.progress());
+        clock.advance(1.5);
+        waitUntil(
+            "the run to move on",
+            [&] {
+                return !model.running() ||
+                       std::make_pair(model.message(), model.progress()) != seen;
+            },
+            5000);
+    }
+    ok &= !model.running();
+    model.setFreeSpace(nullptr);
+    return ok && camera.shoot(program.window(), QStringLiteral("13-disk-full"));
+}
+
 // Three items saved: each row offers its file (「フォルダを開く」, reached by Tab here), and the
 // one whose file was deleted since says so.
 bool savedFiles(Camera& camera) {
@@ -319,7 +430,7 @@ int main(int argc, char** argv) {
     // Each state on its own: one that fails still lets the others be shot.
     bool ok = tour(camera);
     for (bool (*shoot)(Camera&) : {configurationError, longTeamAtTheMinimumSize, rowFocus,
-                                   diagnostics, waitingToResume, savedFiles})
+                                   diagnostics, waitingToResume, savedFiles, timeLeft, diskFull})
         ok &= shoot(camera);
     return ok ? 0 : 1;
 }

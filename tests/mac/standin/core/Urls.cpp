@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "Object.h"
+#include "StandinVolumes.h"
 #include "Text.h"
 
 #include <CoreFoundation/CFNumber.h>
@@ -11,7 +12,11 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <variant>
 
 namespace {
 
@@ -132,14 +137,32 @@ const char* const hiddenExtensionAttribute = "user.standin.hidden-extension";
 
 class ResourceKey final : public standin::Object {
 public:
-    ResourceKey()
-        : Object(standin::registerType("CFURLResourceKey")) {}
-    std::string describe() const override { return "kCFURLHasHiddenExtensionKey"; }
+    explicit ResourceKey(const char* name)
+        : Object(keyType())
+        , name_(name) {}
+    std::string describe() const override { return name_; }
+
+private:
+    static CFTypeID keyType() {
+        static const CFTypeID id = standin::registerType("CFURLResourceKey");
+        return id;
+    }
+    const char* name_;
 };
 
-void checkKey(CFStringRef key, const char* call) {
+// The cache slot of a supported key; anything else aborts.
+std::u16string slotOf(CFStringRef key, const char* call) {
+    if (key == kCFURLHasHiddenExtensionKey)
+        return u"hidden-extension";
+    if (key == kCFURLVolumeAvailableCapacityForImportantUsageKey)
+        return u"available-capacity";
+    standin::fail(call, "only kCFURLHasHiddenExtensionKey and "
+                        "kCFURLVolumeAvailableCapacityForImportantUsageKey are supported");
+}
+
+void checkSettable(CFStringRef key, const char* call) {
     if (key != kCFURLHasHiddenExtensionKey)
-        standin::fail(call, "only kCFURLHasHiddenExtensionKey is supported");
+        standin::fail(call, "only kCFURLHasHiddenExtensionKey can be set");
 }
 
 // The file's path; NULL-safe checks of the URL are done by urlOf.
@@ -154,33 +177,59 @@ Boolean failWith(CFErrorRef* error, int posixError) {
     return false;
 }
 
+std::mutex capacityMutex;
+std::optional<qint64> capacitySet;
+
+// A new value of `slot` read from the file system, or the errno of the failure.
+std::variant<CFTypeRef, int> readValue(const std::u16string& slot, const QByteArray& path) {
+    if (slot == u"hidden-extension") {
+        char flag = 0;
+        const ssize_t size = ::getxattr(path.constData(), hiddenExtensionAttribute, &flag, 1);
+        if (size < 0 && errno != ENODATA)
+            return errno;
+        return CFRetain(size == 1 && flag == '1' ? kCFBooleanTrue : kCFBooleanFalse);
+    }
+    struct statvfs volume {};
+    if (::statvfs(path.constData(), &volume) != 0)
+        return errno;
+    std::optional<qint64> set;
+    {
+        std::lock_guard lock(capacityMutex);
+        set = capacitySet;
+    }
+    const SInt64 bytes = set ? *set : SInt64(volume.f_bavail) * SInt64(volume.f_frsize);
+    return static_cast<CFTypeRef>(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &bytes));
+}
+
 } // namespace
+
+void standin::setAvailableCapacity(std::optional<qint64> bytes) {
+    std::lock_guard lock(capacityMutex);
+    capacitySet = bytes;
+}
 
 extern "C" {
 
-const CFStringRef kCFURLHasHiddenExtensionKey =
-    static_cast<CFStringRef>(standin::adoptConstant(new ResourceKey));
+const CFStringRef kCFURLHasHiddenExtensionKey = static_cast<CFStringRef>(
+    standin::adoptConstant(new ResourceKey("kCFURLHasHiddenExtensionKey")));
+const CFStringRef kCFURLVolumeAvailableCapacityForImportantUsageKey = static_cast<CFStringRef>(
+    standin::adoptConstant(new ResourceKey("kCFURLVolumeAvailableCapacityForImportantUsageKey")));
 
 Boolean CFURLCopyResourcePropertyForKey(CFURLRef url, CFStringRef key,
                                         void* propertyValueTypeRefPtr, CFErrorRef* error) {
     const char* call = "CFURLCopyResourcePropertyForKey";
     const Url& u = urlOf(url, call);
-    checkKey(key, call);
+    const std::u16string slot = slotOf(key, call);
     if (!propertyValueTypeRefPtr)
         standin::fail(call, "no place for the value");
     auto* value = static_cast<CFTypeRef*>(propertyValueTypeRefPtr);
     *value = nullptr;
-    const auto cached = u.cache.find(u"hidden-extension");
+    auto cached = u.cache.find(slot);
     if (cached == u.cache.end()) {
-        const QByteArray path = pathOf(u);
-        char flag = 0;
-        const ssize_t size = ::getxattr(path.constData(), hiddenExtensionAttribute, &flag, 1);
-        if (size < 0 && errno != ENODATA)
-            return failWith(error, errno);
-        const CFBooleanRef hidden = size == 1 && flag == '1' ? kCFBooleanTrue : kCFBooleanFalse;
-        u.cache[u"hidden-extension"] = CFRetain(hidden);
-        *value = CFRetain(hidden);
-        return true;
+        const auto read = readValue(slot, pathOf(u));
+        if (const int* failure = std::get_if<int>(&read))
+            return failWith(error, *failure);
+        cached = u.cache.emplace(slot, std::get<CFTypeRef>(read)).first;
     }
     *value = CFRetain(cached->second);
     return true;
@@ -190,7 +239,8 @@ Boolean CFURLSetResourcePropertyForKey(CFURLRef url, CFStringRef key, CFTypeRef 
                                        CFErrorRef* error) {
     const char* call = "CFURLSetResourcePropertyForKey";
     const Url& u = urlOf(url, call);
-    checkKey(key, call);
+    slotOf(key, call);
+    checkSettable(key, call);
     standin::as<standin::Object>(propertyValue, call, CFBooleanGetTypeID());
     const char flag = CFBooleanGetValue(static_cast<CFBooleanRef>(propertyValue)) ? '1' : '0';
     if (::setxattr(pathOf(u).constData(), hiddenExtensionAttribute, &flag, 1, 0) != 0)
@@ -201,8 +251,7 @@ Boolean CFURLSetResourcePropertyForKey(CFURLRef url, CFStringRef key, CFTypeRef 
 void CFURLClearResourcePropertyCacheForKey(CFURLRef url, CFStringRef key) {
     const char* call = "CFURLClearResourcePropertyCacheForKey";
     const Url& u = urlOf(url, call);
-    checkKey(key, call);
-    const auto cached = u.cache.find(u"hidden-extension");
+    const auto cached = u.cache.find(slotOf(key, call));
     if (cached != u.cache.end()) {
         CFRelease(cached->second);
         u.cache.erase(cached);

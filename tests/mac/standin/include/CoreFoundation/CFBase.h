@@ -20,6 +20,7 @@ typedef uint16_t UniChar;
 // MacTypes, which the real CFBase brings in.
 typedef uint32_t UInt32;
 typedef int32_t SInt32;
+typedef int64_t SInt64;
 typedef signed long CFIndex;
 typedef unsigned long CFTypeID;
 typedef unsigned long CFHashCode;

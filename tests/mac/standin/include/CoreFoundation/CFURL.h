@@ -27,9 +27,12 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
 
 // Resource values of file URLs. Each URL object caches the values it has read and keeps them
 // until its cache is cleared; setting a value writes it to the file and leaves the cache as it
-// was. Only kCFURLHasHiddenExtensionKey is supported. Failures return false and, when `error`
-// is not NULL, a CFError the caller releases.
+// was. Only kCFURLHasHiddenExtensionKey (read and set) and
+// kCFURLVolumeAvailableCapacityForImportantUsageKey (read only: a CFNumber of bytes, for the
+// volume of the file or folder, which must exist) are supported. Failures return false and,
+// when `error` is not NULL, a CFError the caller releases.
 extern const CFStringRef kCFURLHasHiddenExtensionKey;
+extern const CFStringRef kCFURLVolumeAvailableCapacityForImportantUsageKey;
 Boolean CFURLCopyResourcePropertyForKey(CFURLRef url, CFStringRef key,
                                         void* propertyValueTypeRefPtr, CFErrorRef* error);
 Boolean CFURLSetResourcePropertyForKey(CFURLRef url, CFStringRef key, CFTypeRef propertyValue,
