@@ -116,9 +116,14 @@ BENCHMARK(BM_AtSpiSnapshot)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The 2,000-row load's median, for the growth of the 20,000-row one in the same run.
+double loadOf2000Rows = 0;
+
 // The load's floor: the 2,000-row snapshot against the very requests it sends, replayed in the
 // same batches with no reading logic between them, side by side in one run. The ratio is the
-// figure to read (the goal is 1.2 or less); the milliseconds depend on the machine.
+// figure to read (the goal is 1.1 or less); the milliseconds depend on the machine. The
+// 20,000-row load beside it must grow linearly: "x2000" is its time over the 2,000-row load's
+// of the same run (the goal is 11 or less).
 void BM_AtSpiLoadAgainstItsRequests(benchmark::State& state) {
     Simulated simulated(int(state.range(0)));
     if (!simulated.error.isEmpty())
@@ -128,10 +133,26 @@ void BM_AtSpiLoadAgainstItsRequests(benchmark::State& state) {
     pelorin::XattrExtensionFlag flag;
     const pelorin::SCUI recorded(counting, flag);
     const pelorin::SCUI scui(simulated.atspi, flag);
+    // A large library is still being built when the application registers: the recorded load
+    // starts once a whole load is answered.
+    const bool answering = pelorin::waitUntil(
+        QStringLiteral("a whole load"),
+        [&] {
+            try {
+                scui.snapshot();
+                return true;
+            } catch (const pelorin::SCError&) {
+                return false;
+            }
+        },
+        600000);
+    if (!answering)
+        return state.SkipWithError("the application never answered a whole load");
     const auto expected = recorded.snapshot(); // also warms both sides up
     std::vector<double> load, floor;
+    const int rounds = state.range(0) > 2000 ? 3 : 5;
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             pelorin::SCUI::Snapshot snapshot;
             load.push_back(millisecondsOf([&] { snapshot = scui.snapshot(); }));
             floor.push_back(millisecondsOf([&] { recording.replay(simulated.atspi); }));
@@ -144,9 +165,14 @@ void BM_AtSpiLoadAgainstItsRequests(benchmark::State& state) {
     state.counters["load_ms"] = median(load);
     state.counters["floor_ms"] = median(floor);
     state.counters["load/floor"] = median(load) / median(floor);
+    if (state.range(0) == 2000)
+        loadOf2000Rows = median(load);
+    else if (loadOf2000Rows > 0)
+        state.counters["x2000"] = median(load) / loadOf2000Rows;
 }
 BENCHMARK(BM_AtSpiLoadAgainstItsRequests)
     ->Arg(2000)
+    ->Arg(20000)
     ->ArgNames({"rows"})
     ->Iterations(1)
     ->Repetitions(1)

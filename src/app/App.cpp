@@ -4,9 +4,12 @@
 #include "Engine.h"
 #include "ProgramVersion.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -63,8 +66,21 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
         if (shown)
             QMetaObject::invokeMethod(this, &PelorinApp::contentShown, Qt::QueuedConnection);
     });
+    QCoreApplication::instance()->installEventFilter(this);
     window_->show();
     return window_;
+}
+
+// Every request to quit arrives as this event: the menu command and its key through the QML
+// engine, the Mac's application menu and ⌘Q from the system. Qt 6.4 quits without closing the
+// windows; closing first lets the window ask during a run, and its answer decide.
+bool PelorinApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && window_ &&
+        window_->isVisible() && !window_->close()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PelorinApp::contentShown() {
@@ -84,12 +100,19 @@ void PelorinApp::about() {
 
 namespace pelorin {
 
+QString suggestedExportPath(const QString& defaultPath) {
+    const QFileInfo suggested(defaultPath);
+    if (suggested.absoluteDir().exists())
+        return defaultPath;
+    return QDir::home().filePath(suggested.fileName());
+}
+
 void PelorinApp::exportDiagnostics() {
     if (!diagnostics_->available())
         return;
-    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("診断情報を書き出す"),
-                                                      diagnostics_->defaultExportPath(),
-                                                      QStringLiteral("JSON (*.json)"));
+    const QString path = QFileDialog::getSaveFileName(
+        nullptr, QStringLiteral("診断情報を書き出す"),
+        suggestedExportPath(diagnostics_->defaultExportPath()), QStringLiteral("JSON (*.json)"));
     if (!path.isEmpty())
         diagnostics_->exportTo(path);
 }

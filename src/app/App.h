@@ -14,6 +14,10 @@ class QQmlEngine;
 
 namespace pelorin {
 
+// Where the export's save dialog opens: `defaultPath` when its folder exists, else the same
+// name in the home folder (a dialog given a folder that does not exist opens the working one).
+QString suggestedExportPath(const QString& defaultPath);
+
 // The program's shell: owns the one queue model and the one updater for the life of the
 // process, shows the single window, and links the two when the window's content is shown.
 class PelorinApp : public QObject {
@@ -48,6 +52,10 @@ public slots:
     void exportDiagnostics();
     // Asks where to write the record of saved items (a dated CSV in Downloads) and writes it.
     void exportRecord();
+
+protected:
+    // A request to quit closes the window first, and is refused while the window stays open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<QueueModel> model_;

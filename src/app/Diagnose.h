@@ -15,4 +15,10 @@ namespace pelorin {
 int diagnoseFromTerminal(ax::Platform& platform, const QStringList& arguments,
                          const QString& queueFolder, std::FILE* out);
 
+// What the command line gets wrong about the export, described, before anything runs:
+// `--export` without `--diagnose`, without its file (as when the file is forgotten before
+// `--no-redact`), or written `--export=FILE`. Nothing when the export is asked for rightly or
+// not at all.
+std::optional<QString> refusedExport(const QStringList& arguments);
+
 } // namespace pelorin

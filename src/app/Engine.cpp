@@ -131,6 +131,13 @@ void applyPalette(QQuickWindow& window) {
 void prepareEngine(QQmlEngine& engine) {
     QCoreApplication::setApplicationVersion(version); // the footer shows Qt.application.version
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Qt.quit() and Qt.exit() reach the engine only; the application asks its windows to
+    // close first, so a window that must ask before quitting can. Queued, so that the menu
+    // command's handler has returned.
+    QObject::connect(&engine, &QQmlEngine::quit, QCoreApplication::instance(),
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlEngine::exit, QCoreApplication::instance(),
+                     &QCoreApplication::exit, Qt::QueuedConnection);
     engine.addImageProvider(QStringLiteral("icons"), new IconProvider);
     installAccessibleItems();
 }

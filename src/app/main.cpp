@@ -75,6 +75,13 @@ int main(int argc, char** argv) {
     if (const auto answered = pelorin::answerCommandLine(argc, argv, QStringLiteral("pelorin"),
                                                          usage, options, stdout, stderr))
         return *answered;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto refused = pelorin::refusedExport(arguments)) {
+        std::fprintf(stderr, "pelorin: %s\n%s", qPrintable(*refused), qPrintable(usage));
+        return 2;
+    }
     try {
         pelorin::requireUnicodeServices();
     } catch (const std::exception& e) {

@@ -82,8 +82,8 @@ void RunObserver::notify() {
     walk();
     if (window_.active && window_.active())
         return;
-    const RunNotice notice =
-        RunNotice::after(model_->runEnd(), model_->message(), saved_, model_->resumes());
+    const RunNotice notice = RunNotice::after(model_->runEnd(), model_->message(), saved_,
+                                              model_->resumes(), model_->selectedCount());
     ports_.notifier->post(notice.title, notice.body, window_.raise);
 }
 

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "DesktopLog.h"
+#include "SystemErrorText.h"
 #if defined(__APPLE__)
 #include "mac/MacPorts.h"
 #endif
@@ -43,7 +44,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     std::error_code created;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), created);
     if (created)
-        folderError_ = folder + QStringLiteral("：") + QString::fromLocal8Bit(created.message());
+        folderError_ = folder + QStringLiteral("：") + systemErrorText(created.value());
     // Only a holder that is gone makes the lock stale, never its age: a program may run for days.
     lock_.setStaleLockTime(0);
 }
@@ -58,7 +59,7 @@ SingleInstance::Claim SingleInstance::claim() {
         if (lock_.error() == QLockFile::LockFailedError)
             return Claim::another;
         failure_ = !folderError_.isEmpty() ? folderError_
-                   : error != 0 ? lockPath_ + QStringLiteral("：") + qt_error_string(error)
+                   : error != 0 ? lockPath_ + QStringLiteral("：") + systemErrorText(error)
                                 : lockPath_;
         return Claim::failed;
     }

@@ -50,6 +50,22 @@ QStringList rolesOf(const SCUI& ui, const SCUI::Elements& elements) {
     return roles;
 }
 
+// Some toolkits list a table's column headers and cells where its rows belong (GTK 3's tree
+// table): the roles found instead, when no row is a row but cells are there; empty otherwise.
+QStringList rowRolesWithoutRows(const SCUI& ui, const SCUI::Elements& rows) {
+    QStringList roles;
+    for (const std::vector<ax::Reading>& read : ui.readingsOfEach(rows, {ax::attr::role})) {
+        ui.checkAnswered(read.front().code);
+        const auto* role = std::get_if<QString>(&read.front().value);
+        const QString shown = role && !role->isEmpty() ? *role : QStringLiteral("（役割なし）");
+        if (shown == ax::role::row)
+            return {};
+        if (!roles.contains(shown))
+            roles.append(shown);
+    }
+    return roles.contains(ax::role::cell) ? roles : QStringList{};
+}
+
 class Steps {
 public:
     explicit Steps(ConnectionReport& report)
@@ -233,6 +249,13 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString&
                               listed(rolesOf(ui, ui.children(table.first))),
                           QStringLiteral("Team Libraryに項目が表示されているか確認して"
                                          "ください。"));
+    if (const QStringList roles = rowRolesWithoutRows(ui, rows); !roles.isEmpty())
+        return steps.fail(rowsStep,
+                          QStringLiteral("役割 ") + ax::role::row +
+                              QStringLiteral(" の行を探しましたが、表が行として示すのは ") +
+                              listed(roles) + QStringLiteral(" の要素だけで、行の要素がありません"),
+                          QStringLiteral("Sportscodeが表の行を示していないため、一覧を読み取れ"
+                                         "ません。診断情報を書き出して送ってください。"));
     steps.pass(rowsStep, QString::number(rows.size()) + QStringLiteral("行"));
 
     const QString cellsStep = begin(QStringLiteral("行のセルと識別子"));

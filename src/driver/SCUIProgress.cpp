@@ -15,12 +15,17 @@ QUrl standardised(const QUrl& url) {
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
 }
 
-// The file's name as the desktop displays it, without its last extension. A "/" in a
-// displayed name is stored as ":" in the path, so ":" reads back as "/".
-QString displayedBaseName(const QUrl& url) {
-    QString name = deletingPathExtension(QFileInfo(url.toLocalFile()).fileName());
-    name.replace(u':', u'/');
+// A title or a saved file's name without its last extension, normalised, with "/" and ":"
+// read as one character: a file name cannot hold "/", so the desktop stores a title's "/" as
+// ":" (and shows it back as "/"), while a title's ":" stays ":". Nothing else is folded.
+QString comparable(const QString& text) {
+    QString name = normalizedLibraryTitle(text);
+    name.replace(u'/', u':');
     return name;
+}
+
+QString savedBaseName(const QUrl& url) {
+    return deletingPathExtension(QFileInfo(url.toLocalFile()).fileName());
 }
 
 } // namespace
@@ -147,10 +152,10 @@ std::optional<QUrl> SCUI::newDocumentFor(const QString& title, const UrlSet& pre
     for (const QUrl& url : previouslyOpen)
         earlier.insert(url.isLocalFile() ? standardised(url) : url);
 
-    const QString wanted = normalizedLibraryTitle(title);
+    const QString wanted = comparable(title);
     std::vector<QUrl> matches;
     for (const QUrl& url : documentURLs())
-        if (!earlier.contains(url) && normalizedLibraryTitle(displayedBaseName(url)) == wanted)
+        if (!earlier.contains(url) && comparable(savedBaseName(url)) == wanted)
             matches.push_back(url);
 
     if (matches.size() > 1)

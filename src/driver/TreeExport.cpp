@@ -66,6 +66,8 @@ public:
             names_.append(field.attribute);
         names_.append(ax::attr::children);
         names_.append(treeformat::otherAttributes());
+        if (platform.readsActionNamesAmongAttributes())
+            names_.append(ax::attr::actionNames); // last: the action names read in the batch
     }
 
     json read(const ax::Element& application) {
@@ -232,8 +234,7 @@ private:
             put(object, field.key, readings[i++], field.flag, kindOf(field.attribute), id, depth,
                 next);
         QStringList actions;
-        const ax::ErrorCode actionsCode =
-            platform_.copyActionNames(elements_[std::size_t(id)], actions);
+        const ax::ErrorCode actionsCode = actionNames(id, readings, actions);
         if (actionsCode == ax::success) {
             json list = json::array();
             for (const QString& a : actions)
@@ -258,6 +259,17 @@ private:
         if (!others.empty())
             object[treeformat::attributes] = std::move(others);
         objects_[std::size_t(id)] = std::move(object);
+    }
+
+    // The element's actions: read with its attributes where the backend can, else asked alone.
+    ax::ErrorCode actionNames(int id, const std::vector<ax::Reading>& readings,
+                              QStringList& actions) {
+        if (!platform_.readsActionNamesAmongAttributes())
+            return platform_.copyActionNames(elements_[std::size_t(id)], actions);
+        const ax::Reading& read = readings.back();
+        if (const auto* names = std::get_if<QStringList>(&read.value); names && read.code == 0)
+            actions = *names;
+        return read.code;
     }
 
     // The element with its children nested: each child written whole where it was first met

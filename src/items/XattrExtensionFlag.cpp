@@ -1,5 +1,6 @@
 #include "Error.h"
 #include "ExtensionHider.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <cerrno>
@@ -9,18 +10,8 @@
 namespace pelorin {
 namespace {
 
-// The system's description of `error`, from either variant of strerror_r.
-[[maybe_unused]] const char* describe(int result, const char* buffer) {
-    return result == 0 ? buffer : "";
-}
-[[maybe_unused]] const char* describe(const char* text, const char*) {
-    return text;
-}
-
 [[noreturn]] void throwSystemError(int error) {
-    char buffer[256] = {};
-    const char* text = describe(strerror_r(error, buffer, sizeof buffer), buffer);
-    throw DomainError(QStringLiteral("POSIX"), error, QString::fromLocal8Bit(text));
+    throw DomainError(QStringLiteral("POSIX"), error, systemErrorText(error));
 }
 
 // macOS's calls take a position and options, and say "no such attribute" with ENOATTR.

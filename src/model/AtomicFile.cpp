@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "DiskSync.h"
+#include "SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ bool syncFolder(const QString& folder) {
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
     const auto fail = [error] {
         if (error)
-            *error = qt_error_string(errno);
+            *error = systemErrorText(errno);
         return false;
     };
     const QFileInfo target(path);

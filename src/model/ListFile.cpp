@@ -1,6 +1,7 @@
 #include "ListFile.h"
 
 #include "AtomicFile.h"
+#include "SystemErrorText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -30,7 +31,7 @@ ListRead failedRead(int error) {
         result.outcome = ListRead::Outcome::unreadable;
     else
         result.outcome = ListRead::Outcome::failed;
-    result.error = qt_error_string(error);
+    result.error = systemErrorText(error);
     return result;
 }
 
@@ -89,11 +90,11 @@ std::optional<QString> moveAside(const QString& path, TimePoint when, QString* e
         if (QFileInfo::exists(candidate))
             continue; // taken meanwhile
         if (error)
-            *error = file.errorString();
+            *error = systemErrorText(file.errorString());
         return std::nullopt;
     }
     if (error)
-        *error = qt_error_string(EEXIST);
+        *error = systemErrorText(EEXIST);
     return std::nullopt;
 }
 
@@ -102,7 +103,7 @@ std::optional<QString> saveList(const QString& path, const QByteArray& data) {
     std::error_code created;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), created);
     if (created)
-        return located(folder, QString::fromLocal8Bit(created.message()));
+        return located(folder, systemErrorText(created.value()));
     QString error;
     if (!writeFileAtomically(path, data, &error))
         return located(path, error);

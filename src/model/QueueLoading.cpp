@@ -7,8 +7,33 @@ namespace pelorin {
 // The permission request is a platform call like any other: on the driver thread.
 void QueueModel::allow() {
     endWaiting();
-    call([](const SCUI& d) { d.requestPermission(); }, [] {}, [](const QString&) {},
-         Ticks::allowed);
+    call(
+        [](const SCUI& d) {
+            d.requestPermission();
+            return d.platform().isProcessTrusted();
+        },
+        [this](bool trusted) { permissionAnswered(trusted); }, [](const QString&) {},
+        Ticks::allowed);
+}
+
+// The settings pane is another application: the user comes back to the window once done there.
+void QueueModel::recheckPermission() {
+    if (!awaitingPermission_)
+        return;
+    call([](const SCUI& d) { return d.platform().isProcessTrusted(); },
+         [this](bool trusted) {
+             if (awaitingPermission_)
+                 permissionAnswered(trusted);
+         },
+         [](const QString&) {}, Ticks::allowed);
+}
+
+void QueueModel::permissionAnswered(bool trusted) {
+    awaitingPermission_ = !trusted;
+    // A load or a run under way says what it is doing; the permission was there for it.
+    if (loading() || running())
+        return;
+    setMessage(trusted ? texts::permissionGranted : texts::permissionPending);
 }
 
 void QueueModel::load() {

@@ -138,7 +138,11 @@ public:
     InstallGate* updater() const { return updater_; }
     void setUpdater(InstallGate* updater) { updater_ = updater; }
 
+    // Asks for the permission and opens the settings; until the permission arrives, the
+    // message says what to do there.
     Q_INVOKABLE void allow();
+    // Looks again, when the window becomes active, whether a permission asked for has arrived.
+    Q_INVOKABLE void recheckPermission();
     Q_INVOKABLE void load();
     Q_INVOKABLE void select(const QString& id, bool selected);
     Q_INVOKABLE void selectVisible(bool selected);
@@ -258,6 +262,9 @@ private:
     void applySnapshot(const SCUI::Snapshot& snapshot);
     void beginRun();
     void next();
+    void permissionAnswered(bool trusted);
+    // The message of a run that went through its queue.
+    QString finishedMessage() const;
     void prepare(const QString& id, const Film& item);
     void noteOpenDocuments(const QString& id, const Film& item);
     void pressDownload(const QString& id, const Film& item);
@@ -301,7 +308,8 @@ private:
     bool resumesAutomatically_ = false;
     AutoResume resume_;
     QString resumeNotice_;
-    bool guidedWaiting_ = false; // whether the guidance last told of the wait
+    bool guidedWaiting_ = false;      // whether the guidance last told of the wait
+    bool awaitingPermission_ = false; // asked for with allow(), not yet granted
     // A try is asking Sportscode, or its start() is under way.
     bool resumeAsking_ = false;
     bool resumeStarting_ = false;

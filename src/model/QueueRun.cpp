@@ -79,7 +79,7 @@ void QueueModel::next() {
         setRunEnd(stopAfterCurrent_ ? RunEnd::stoppedAfterCurrent : RunEnd::done);
         endRunning();
         current_.reset();
-        setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : texts::allFinished);
+        setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : finishedMessage());
         return;
     }
     const QString id = queue_.takeFirst();
@@ -112,6 +112,16 @@ void QueueModel::next() {
             noteOpenDocuments(id, item);
         },
         stop);
+}
+
+// Every item saved reads as the design says; otherwise how many ticked items are left (saved
+// items are unticked), and, on a line of its own, how often the run started again by itself.
+QString QueueModel::finishedMessage() const {
+    const int left = selectedCount();
+    QString text = left == 0 ? texts::allFinished : texts::finishedWithLeft.arg(left);
+    if (resume_.resumes() > 0)
+        text += u'\n' + texts::resumedTimes.arg(resume_.resumes());
+    return text;
 }
 
 // The windows are read before the press only when the item's window is to be closed: whichever

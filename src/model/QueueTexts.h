@@ -35,6 +35,12 @@ inline const QString listReadFailed = QStringLiteral(
 inline const QString listNotMovable = QStringLiteral(
     "保存されていた一覧を読み取れず、別名で残すこともできないため、一覧を保存しません：");
 
+// After 「操作を許可」: what to do in the settings pane, until the permission arrives.
+inline const QString permissionPending = QStringLiteral(
+    "システム設定の「プライバシーとセキュリティ」→「アクセシビリティ」で、Pelorinをオンにしてくだ"
+    "さい。オンにしてこのウインドウに戻ると、許可を確かめます。");
+inline const QString permissionGranted =
+    QStringLiteral("アクセシビリティの許可を確認しました。「① 一覧を読み込む」を押してください。");
 inline const QString loadingMessage =
     QStringLiteral("Sportscodeから映像・プレイリストの一覧を読み込んでいます…");
 inline const QString loadedWarning =
@@ -60,6 +66,11 @@ inline const QString haltSuffix =
 inline const QString stoppedAfterCurrent =
     QStringLiteral("現在の項目を完了し、停止しました。未処理分は選択されたままです。");
 inline const QString allFinished = QStringLiteral("選択した項目のダウンロードが完了しました。");
+// A run through its queue that left ticked items unsaved: those a stop interrupted, which a run
+// started again by itself never presses again.
+inline const QString finishedWithLeft = QStringLiteral(
+    "ダウンロードを終えました。未完了の項目が%1件残っています。Sportscodeで確認してください。");
+inline const QString resumedTimes = QStringLiteral("途中で%1回、自動で再開しました。");
 inline const QString userStop = QStringLiteral("ユーザー操作により停止。");
 // Before a Download press, when the volume of the last saved file is too full for another.
 inline const QString diskFull = QStringLiteral(

@@ -13,7 +13,8 @@ struct DemoRow {
 };
 
 // Videos and playlists as a season's library holds them: match films in both languages,
-// training sessions, and playlists whose titles end with their clip counts.
+// training sessions, playlists whose titles end with their clip counts, and titles with ":"
+// and "/", which a file name holds differently.
 constexpr DemoRow demoRows[] = {
     {"vs 東海大学 前半", "2024/04/06", false},
     {"vs 東海大学 後半", "2024/04/06", false},
@@ -24,20 +25,20 @@ constexpr DemoRow demoRows[] = {
     {"Defence Review (12 clips)", "2024/04/22", true},
     {"キックオフ集（8 クリップ）", "2024/04/23", true},
     {"vs Osaka Blue Sharks", "2024/04/27", false},
-    {"Tackle Technique", "2024/04/30", false},
+    {"コロン 10:30 キックオフ", "2024/04/30", false},
     {"vs 関西学園 前半", "2024/05/04", false},
     {"vs 関西学園 後半", "2024/05/04", false},
     {"Set Plays (5 clips)", "2024/05/06", true},
     {"ラインアウト分析", "2024/05/08", false},
     {"vs Nagoya Rangers", "2024/05/11", false},
     {"トライ集 (21 clips)", "2024/05/13", true},
-    {"Conditioning Session", "2024/05/15", false},
+    {"A/B テスト: 前半", "2024/05/15", false},
     {"vs 北陸ウイングス", "2024/05/18", false},
     {"Breakdown Work (9 clips)", "2024/05/20", true},
     {"バックス連携練習", "2024/05/22", false},
     {"vs Sendai Storm", "2024/05/25", false},
     {"ペナルティ集（14 クリップ）", "2024/05/27", true},
-    {"Scrum Review", "2024/05/29", false},
+    {"スラッシュ 1/2", "2024/05/29", false},
     {"vs 九州レッズ", "2024/06/01", false},
     {"Kicking Game (7 clips)", "2024/06/03", true},
     {"ディフェンス練習 6月", "2024/06/05", false},

@@ -163,6 +163,8 @@ public:
     ax::Reading copyAttributeValue(const ax::Element& element, const QString& attribute) override;
     std::vector<ax::Reading> copyMultipleAttributeValues(const ax::Element& element,
                                                          const QStringList& attributes) override;
+    ax::ErrorCode attributeValueCount(const ax::Element& element, const QString& attribute,
+                                      std::int64_t& count) override;
     ax::ErrorCode copyAttributeNames(const ax::Element& element, QStringList& names) override;
     ax::ErrorCode pid(const ax::Element& element, std::int32_t& pid) override;
     ax::ErrorCode setAttributeValue(const ax::Element& element, const QString& attribute,

@@ -597,6 +597,13 @@ std::vector<ax::Reading> Sportscode::copyMultipleAttributeValues(const ax::Eleme
     return readings;
 }
 
+ax::ErrorCode Sportscode::attributeValueCount(const ax::Element& element, const QString& attribute,
+                                              std::int64_t& count) {
+    Lock lock(mutex_);
+    sync();
+    return tree_.attributeValueCount(element, attribute, count);
+}
+
 ax::ErrorCode Sportscode::copyAttributeNames(const ax::Element& element, QStringList& names) {
     Lock lock(mutex_);
     sync();

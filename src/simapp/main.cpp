@@ -4,10 +4,12 @@
 #include "SimOptions.h"
 #include "SimView.h"
 #include "SlowAnswers.h"
+#include "TableAccessible.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
 #include <memory>
@@ -61,5 +63,7 @@ int main(int argc, char** argv) {
     engine.load(QUrl(QStringLiteral("qrc:/sim/qml/LibraryWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    simapp::keepTableChildren(
+        engine.rootObjects().constFirst()->findChild<QQuickItem*>(QStringLiteral("libraryTable")));
     return QGuiApplication::exec();
 }

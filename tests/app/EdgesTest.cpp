@@ -41,6 +41,27 @@ void collectOutside(QQuickItem* item, const QRectF& bounds, QStringList& outside
         collectOutside(child, bounds, outside);
 }
 
+// Every visible text cut short by its own box: drawn lower than its box is high, or elided,
+// besides the two texts that are cut short by design (the team's name and the item under way).
+void collectCut(QQuickItem* item, QStringList& cut) {
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    const QVariant contentHeight = item->property("contentHeight");
+    if (item->property("text").isValid() && contentHeight.isValid() &&
+        !item->property("text").toString().isEmpty()) {
+        const QString name = item->objectName();
+        const bool byDesign = name == QLatin1String("teamLabel") || name == "activeTitle";
+        if (contentHeight.toReal() > item->height() + 0.5 ||
+            (!byDesign && item->property("truncated").toBool()))
+            cut << QStringLiteral("%1 (%2 in %3)")
+                       .arg(name.isEmpty() ? item->property("text").toString().left(20) : name)
+                       .arg(contentHeight.toReal())
+                       .arg(item->height());
+    }
+    for (QQuickItem* child : item->childItems())
+        collectCut(child, cut);
+}
+
 class Edges : public ViewFixture {
 protected:
     void SetUp() override {
@@ -61,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(Edges, NothingLeavesTheWindowAtTheMinimumSize) {
+TEST_F(Edges, NothingLeavesTheWindowOrIsCutAtTheMinimumSize) {
     const QString longText = QString(200, QChar(u'あ'));
     const QString longWords = QStringLiteral("Team Library ").repeated(16).trimmed();
     const struct {
@@ -91,15 +112,25 @@ TEST_F(Edges, NothingLeavesTheWindowAtTheMinimumSize) {
         QStringList outside;
         collectOutside(view, QRectF(QPointF(0, 0), minimumSize()), outside);
         EXPECT_TRUE(outside.isEmpty()) << outside.join(QStringLiteral("\n")).toStdString();
+        QStringList cut;
+        collectCut(view, cut);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
         // The team's name is cut short, never wrapped or dropped.
         EXPECT_LE(sceneRect("teamLabel").right(), sceneRect("selectedCountText").left());
     }
 }
 
-TEST_F(Edges, TheListKeepsTwoRowsAtTheMinimumSize) {
+// The size a laptop's screen leaves: 860 x 820.
+TEST_F(Edges, TheMinimumIsWhatALaptopLeaves) {
+    show();
+    EXPECT_EQ(minimumSize(), QSize(860, 820));
+}
+
+TEST_F(Edges, TheListKeepsThreeRowsAtTheMinimumSize) {
     const struct {
         bool running, configurationError;
-    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+        int rows;
+    } cases[] = {{false, false, 3}, {true, false, 3}, {false, true, 2}, {true, true, 2}};
     queue.activeTitle = "Match 0";
     queue.message = "Match 0を取得しています。";
     show();
@@ -115,10 +146,12 @@ TEST_F(Edges, TheListKeepsTwoRowsAtTheMinimumSize) {
         QQuickItem* list = item("itemList");
         QQuickItem* first = row("0");
         ASSERT_TRUE(list && first);
-        // Two whole rows; the divider line closing the second one may fall below the list.
-        EXPECT_GE(list->height(), 2 * first->height() - 1);
-        // The content column keeps its bottom inset.
-        EXPECT_LE(sceneRect("closingNote").bottom(), view->height() - 24 + 0.5);
+        // Whole rows; the divider line closing the last one may fall below the list. The
+        // update's error line, when there is one, takes a row's room.
+        EXPECT_GE(list->height(), c.rows * first->height() - 1)
+            << "list " << list->height() << ", row " << first->height();
+        // The content column keeps its bottom inset (closer in a short window).
+        EXPECT_LE(sceneRect("closingNote").bottom(), view->height() - 14 + 0.5);
         // The list can scroll, and says so all the time, not only while it moves.
         QQuickItem* bar = item("listScrollBar");
         ASSERT_NE(bar, nullptr);

@@ -122,6 +122,7 @@ public:
     void setFilms(FilmList list);
 
     Q_INVOKABLE void allow() { calls << QStringLiteral("allow"); }
+    Q_INVOKABLE void recheckPermission() { calls << QStringLiteral("recheckPermission"); }
     Q_INVOKABLE void load() { calls << QStringLiteral("load"); }
     Q_INVOKABLE void select(const QString& id, bool selected);
     Q_INVOKABLE void selectVisible(bool selected);

@@ -95,6 +95,8 @@ TEST_F(Keyboard, BrandedControlsShowAGoldFocusRing) {
         {"branded button", [&] { return item("allowButton"); }},
         {"row check box", [&] { return inRow("0", "check"); }},
         {"search field", [&] { return item("searchField"); }},
+        {"footer check box", [&] { return item("resumeBox"); }},
+        {"footer check box", [&] { return item("autoCheckBox"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,12 +6,14 @@
 #include "ViewFixture.h"
 #include "ax/MemoryTree.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,10 @@ TEST(Shell, StartUpTaskLinksModelAndUpdaterOnceHarmlesslyAgain) {
     EXPECT_EQ(window->objectName(), "main");
     EXPECT_EQ(window->title(), "Pelorin");
     EXPECT_EQ(window->minimumWidth(), 860);
+    // The view's 820 below the window's own menu bar.
+    auto* menuBar = window->property("menuBar").value<QQuickItem*>();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(window->minimumHeight(), 820 + int(menuBar->height()));
     EXPECT_EQ(framework.starts, 1);
     EXPECT_FALSE(framework.linkedAtStart) << "the link is set only after start";
     EXPECT_EQ(app.queue()->updater(), app.updater());
@@ -168,6 +174,36 @@ TEST(Shell, MenuCommandFollowsTheUpdateButtonsRule) {
     }
     QMetaObject::invokeMethod(command, "triggered");
     EXPECT_EQ(updater.checks, 1);
+}
+
+// Coming back to the window (from the system's settings) looks again for the permission.
+TEST(Shell, TheWindowBecomingActiveLooksAgainForThePermission) {
+    FakeGround ground;
+    FakeQueue queue(ground);
+    FakeUpdater updater(ground);
+    VisibleFilmsModel items([&] { return queue.visible(); });
+    QQmlEngine engine;
+    prepareEngine(engine);
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("queue"), QVariant::fromValue<QueueModel*>(&queue)},
+             {QStringLiteral("updater"), QVariant::fromValue<AppUpdater*>(&updater)},
+             {QStringLiteral("items"), QVariant::fromValue(&items)}})));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(queue.calls.count(QStringLiteral("recheckPermission")), 1);
+}
+
+// Without a Downloads folder the save dialog opens in the home folder, with the same name.
+TEST(Shell, TheExportDialogOpensTheHomeFolderWithoutDownloads) {
+    QTemporaryDir folder;
+    const QString inDownloads = folder.filePath("Downloads/Pelorin-diagnostics.json");
+    EXPECT_EQ(suggestedExportPath(inDownloads), QDir::home().filePath("Pelorin-diagnostics.json"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Downloads"));
+    EXPECT_EQ(suggestedExportPath(inDownloads), inDownloads);
 }
 
 } // namespace

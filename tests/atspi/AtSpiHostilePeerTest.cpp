@@ -367,7 +367,8 @@ TEST_F(AtSpiHostilePeer, VanishedObjectIsInvalidForEveryAttribute) {
         return error(c, "org.freedesktop.DBus.Error.UnknownMethod");
     };
 
-    for (const char* member : {"GetRole", "GetChildren", "GetState", "Get.Name", "Get.Description"})
+    for (const char* member :
+         {"GetRole", "GetChildren", "Get.ChildCount", "GetState", "Get.Name", "Get.Description"})
         app->answer(button, member, unknownMethod);
     for (const QString& attribute : attributes)
         EXPECT_EQ(platform->copyAttributeValue(gone, attribute).code, ax::errorInvalidElement)
@@ -377,7 +378,8 @@ TEST_F(AtSpiHostilePeer, VanishedObjectIsInvalidForEveryAttribute) {
         EXPECT_EQ(reading.code, ax::errorInvalidElement);
 
     app->clearAnswers();
-    for (const char* member : {"GetRole", "GetChildren", "Get.Name", "Get.Description"})
+    for (const char* member :
+         {"GetRole", "GetChildren", "Get.ChildCount", "Get.Name", "Get.Description"})
         app->answer(button, member, unknownMethod);
     app->answer(button, "GetState", [](const QDBusMessage& c) {
         return fake::words(c, {uint(stateDefunct), 0});

@@ -35,6 +35,33 @@ TEST_F(AtSpiRunTest, AtSpiRunOfThreeItemsCompletesWithTheFlagsSet) {
             << name.toStdString();
 }
 
+// The demo library's titles with ":" and "/" are saved as names holding ":" for both, and each
+// read back across the bus finds its item.
+TEST_F(AtSpiRunTest, AtSpiTitlesWithColonsAndSlashesAreFinished) {
+    launchSimulator({QStringLiteral("--seconds"), QStringLiteral("0.3")});
+    load();
+    const QStringList titles{QStringLiteral("コロン 10:30 キックオフ"),
+                             QStringLiteral("A/B テスト: 前半"), QStringLiteral("スラッシュ 1/2")};
+    QStringList ids;
+    for (const pelorin::Film& f : model->films())
+        if (titles.contains(f.title))
+            ids << f.id;
+    ASSERT_EQ(ids.size(), 3);
+    for (const QString& id : ids)
+        model->select(id, true);
+
+    start();
+    ASSERT_TRUE(tickUntil(
+        QStringLiteral("the run to end"), [&] { return !model->running(); }, 60000));
+    EXPECT_EQ(model->message(), QStringLiteral("選択した項目のダウンロードが完了しました。"));
+    for (const QString& id : ids)
+        EXPECT_EQ(film(id)->status, pelorin::status::finished) << id.toStdString();
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("A:B テスト: 前半.mov"),
+                           QStringLiteral("コロン 10:30 キックオフ.mov"),
+                           QStringLiteral("スラッシュ 1:2.mov")}));
+}
+
 // With the setting on, each saved file's window is closed through its close button across the
 // bus; the windows open before the run stay.
 TEST_F(AtSpiRunTest, AtSpiClosingSettingClosesOnlyTheWindowsTheRunOpened) {

@@ -74,6 +74,11 @@ QDBusMessage children(const QDBusMessage& call, const QList<std::pair<QString, Q
     return call.createReply(QVariant::fromValue(entries));
 }
 
+QDBusMessage child(const QDBusMessage& call, const QString& service, const QString& path) {
+    qDBusRegisterMetaType<RefEntry>();
+    return call.createReply(QVariant::fromValue(RefEntry{service, QDBusObjectPath(path)}));
+}
+
 QDBusMessage pairsOfStrings(const QDBusMessage& call, int count) {
     qDBusRegisterMetaType<PairEntry>();
     qDBusRegisterMetaType<QList<PairEntry>>();
@@ -147,6 +152,11 @@ void FakeApplication::removeObject(const QString& path) {
     objects_.remove(path);
 }
 
+void FakeApplication::setActionNames(const QString& path, const QStringList& names) {
+    std::lock_guard lock(mutex_);
+    actionNames_.insert(path, names);
+}
+
 void FakeApplication::clearAnswers() {
     std::lock_guard lock(mutex_);
     answers_.clear();
@@ -175,15 +185,27 @@ QDBusMessage FakeApplication::normal(const QDBusMessage& call) {
             refs.append({service_, child});
         return fake::children(call, refs);
     }
+    if (member == QLatin1String("GetChildAtIndex")) {
+        const int index = call.arguments().value(0).toInt();
+        if (index < 0 || index >= object.children.size())
+            return fake::child(call, {}, QStringLiteral("/org/a11y/atspi/null"));
+        return fake::child(call, service_, object.children[index]);
+    }
     if (member == QLatin1String("Get")) {
         const QString property = call.arguments().value(1).toString();
         if (property == QLatin1String("Name"))
             return fake::variant(call, object.name);
         if (property == QLatin1String("Description"))
             return fake::variant(call, object.description);
+        if (property == QLatin1String("ChildCount"))
+            return fake::variant(call, int(object.children.size()));
     }
     if (member == QLatin1String("GetActions"))
         return fake::actions(call, object.actions);
+    if (member == QLatin1String("GetName")) {
+        const QStringList names = actionNames_.value(call.path(), object.actions);
+        return call.createReply(names.value(call.arguments().value(0).toInt()));
+    }
     if (member == QLatin1String("DoAction"))
         return call.createReply(true);
     return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -44,6 +45,45 @@ TEST(DiagnosticExport, FromTheTerminalWithoutAWindow) {
                   {"--in-process", "--diagnose", "--export", home.filePath("none/z.json")});
     ASSERT_TRUE(refused.waitForFinished(60000));
     EXPECT_EQ(refused.exitCode(), 2);
+    // Said in Japanese, as the window says it.
+    const QString said = QString::fromUtf8(refused.readAllStandardOutput());
+    EXPECT_TRUE(said.contains(QStringLiteral("書き出せませんでした：") +
+                              home.filePath("none/z.json") +
+                              QStringLiteral("：ファイルまたはフォルダがありません（")))
+        << said.toStdString();
+}
+
+// An export asked for wrongly is refused before anything runs, with the usage, exit 2; nothing
+// is written.
+TEST(DiagnosticExport, WrongExportArgumentsAreRefusedWithTheUsage) {
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("d.json"));
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } cases[] = {
+        {"without --diagnose", {"--export", file}},
+        {"the file forgotten before --no-redact", {"--diagnose", "--export", "--no-redact"}},
+        {"the file forgotten at the end", {"--diagnose", "--export"}},
+        {"written --export=FILE", {"--diagnose", "--export=" + file}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(PELORIN_PROGRAM, QStringList{"--in-process"} + c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("--export FILE"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("pelorin [--in-process]"))) << err.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }
 
 } // namespace
@@ -72,8 +112,9 @@ TEST(DiagnosticExport, TheTerminalsReportIsRedactedAsTheFile) {
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         EXPECT_TRUE(output.contains(QStringLiteral("✓ チーム名："))) << output.toStdString();
         EXPECT_EQ(output.contains(team), !redact) << output.toStdString();
-        if (redact)
+        if (redact) {
             EXPECT_TRUE(output.contains(QStringLiteral("「Xxxxxx XXX」"))) << output.toStdString();
+        }
     }
 }
 

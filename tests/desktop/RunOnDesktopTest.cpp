@@ -209,7 +209,7 @@ TEST_F(RunOnDesktop, AModelTornDownMidRunReleasesEverythingWithoutANotice) {
 }
 
 // A run that waits to start again by itself keeps the machine awake and posts nothing; the one
-// notice at its real end says it resumed.
+// notice at its real end says it resumed, and that the item the stop interrupted is left.
 TEST_F(RunOnDesktop, ResumeKeepsTheMachineAwakeWhileTheRunWaitsAndTheNoticeCountsIt) {
     prepare();
     model->setResumesAutomatically(true);
@@ -230,8 +230,10 @@ TEST_F(RunOnDesktop, ResumeKeepsTheMachineAwakeWhileTheRunWaitsAndTheNoticeCount
     ASSERT_TRUE(eventually([&] { return notifications->notices.size() == 1; }));
     EXPECT_TRUE(eventually([&] { return login1->held() == 0; }));
     EXPECT_EQ(login1->calls, 1);
+    EXPECT_EQ(notifications->notices[0].summary, u"ダウンロードを終えました（未完了1件）"_s);
     EXPECT_EQ(notifications->notices[0].body,
-              u"この実行で2件を保存しました。途中で1回、自動で再開しました。"_s);
+              u"この実行で2件を保存しました。途中で1回、自動で再開しました。\n"
+              u"未完了の項目が1件残っています。Sportscodeで確認してください。"_s);
 }
 
 // No bus at all: the ports do nothing, the run goes on to its end, and the log says so.

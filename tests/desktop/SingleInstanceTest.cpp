@@ -153,14 +153,14 @@ TEST(SingleInstanceClaim, TellsAnotherInstanceFromAnUnusableFolder) {
     } cases[] = {
         {"a free folder", [] {}, Claim::mine, ""},
         {"a folder whose parent is a file", [&] { writeFile(dir.filePath("Pelorin"), "x"); },
-         Claim::failed, folder + u"：Not a directory"_s},
+         Claim::failed, folder + u"：フォルダではありません（Not a directory）"_s},
         {"a folder we may not write to",
          [&] {
              QDir().mkpath(folder);
              QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
          },
-         Claim::failed, folder + u"/pelorin.lock：Permission denied"_s},
+         Claim::failed, folder + u"/pelorin.lock：アクセス権がありません（Permission denied）"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +193,7 @@ TEST_F(TwoStarts, AnUnusableDataFolderIsToldAndTheStartFails) {
     EXPECT_EQ(start.process().exitCode(), 1);
     EXPECT_TRUE(start.output().contains(
         u"pelorin: データフォルダーを使用できないため、Pelorinを起動できません："_s +
-        home.filePath("data/Pelorin") + u"：Not a directory"_s))
+        home.filePath("data/Pelorin") + u"：フォルダではありません（Not a directory）"_s))
         << start.output().toStdString();
     EXPECT_FALSE(start.output().contains(firstFrame));
 }

@@ -86,6 +86,16 @@ TEST(ConnectionCheck, StopsAtTheFirstStepThatFailsAndSaysWhatItFound) {
          },
          "行",
          {}},
+        {"cells and headers in place of rows",
+         {},
+         [](sim::Sportscode& s) {
+             auto listed = s.elements(sim::Part::Header);
+             for (const ax::Element& cell : s.elements(sim::Part::Cell))
+                 listed.push_back(cell);
+             s.tree().set(s.elements(sim::Part::Table).front(), "AXRows", listed);
+         },
+         "行",
+         {"AXCell", "行の要素がありません"}},
         {"rows without cells",
          {},
          [](sim::Sportscode& s) { s.setAttributeError(sim::Part::Row, "AXChildren", -25212); },

@@ -135,7 +135,14 @@ TEST_F(DocumentTest, FinishFileReadsTheStoredNameAsTheDesktopShowsIt) {
     } cases[] = {
         {"2024/04/06 vs A", "2024:04:06 vs A.mov", true},
         {"2024/04/06 vs A", "2024/04/06 vs A.mov", false}, // a folder, not this name
-        {"a:b", "a:b.mov", false},
+        // A title's ":" stays ":" in the name, as a "/" becomes one; nothing else stands in.
+        {"コロン 10:30 キックオフ", "コロン 10:30 キックオフ.mov", true},
+        {"A/B テスト: 前半", "A:B テスト: 前半.mov", true},
+        {"スラッシュ 1/2", "スラッシュ 1:2.mov", true},
+        {"a:b", "a:b.mov", true},
+        {"a:b", "a：b.mov", false},
+        {"a/b", "a_b.mov", false},
+        {"a:b", "a-b.mov", false},
         {"Match A", "Match A.b.mov", false},
         {"Match A.b", "Match A.b.mov", true},
     };
@@ -145,7 +152,8 @@ TEST_F(DocumentTest, FinishFileReadsTheStoredNameAsTheDesktopShowsIt) {
         const QUrl saved = file(c.stored);
         const auto previouslyOpen = ui.documentURLs();
         Element w = document(saved);
-        EXPECT_EQ(ui.finishFile(c.title, previouslyOpen).has_value(), c.found) << c.stored;
+        EXPECT_EQ(ui.finishFile(QString::fromUtf8(c.title), previouslyOpen).has_value(), c.found)
+            << c.stored;
         tree.remove(w);
         std::erase(listed, w);
         tree.set(app, "AXWindows", listed);

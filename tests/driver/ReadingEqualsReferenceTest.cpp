@@ -121,7 +121,12 @@ Outcome expectSameAsReference(ax::Platform& fast, MemoryTree& fastTree, ax::Plat
     const Outcome referenceOutcome = outcomeOf([&] { return referenceSnapshot(referenceUI); });
     EXPECT_EQ(fastOutcome, referenceOutcome);
     if (fastOutcome.error.isEmpty()) {
-        EXPECT_LE(fastTree.totalRequests(), referenceTree.totalRequests());
+        // The Mac backend counts every element list before reading it: the driver's own
+        // requests are compared.
+        const auto asked = [](const MemoryTree& tree) {
+            return tree.totalRequests() - tree.requests(MemoryTree::Op::attributeValueCount);
+        };
+        EXPECT_LE(asked(fastTree), asked(referenceTree));
     }
 
     const SCUI::Elements fastRows = rowsOf(fastUI), referenceRows = rowsOf(referenceUI);

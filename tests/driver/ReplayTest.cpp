@@ -213,6 +213,10 @@ TEST_F(RedactedDocuments, StillMatchTheirItems) {
         {QStringLiteral("Match A（2 クリップ）"), QStringLiteral("Match A (3 clips).mov"), false},
         {QStringLiteral("ガード練習"), QStringLiteral("\u30AB\u3099ード練習.mp4"), true},
         {QStringLiteral("2024/04/06 vs 東海"), QStringLiteral("2024:04:06 vs 東海.mov"), false},
+        {QStringLiteral("コロン 10:30 キックオフ"), QStringLiteral("コロン 10:30 キックオフ.mov"),
+         true},
+        {QStringLiteral("A/B テスト: 前半"), QStringLiteral("A:B テスト: 前半.mp4"), false},
+        {QStringLiteral("スラッシュ 1/2"), QStringLiteral("スラッシュ 1:2.mov"), true},
     };
     for (const auto& c : cases) {
         const QUrl file = QUrl::fromLocalFile(QStringLiteral("/Users/hanako/Movies/") + c.name);

@@ -120,15 +120,43 @@ TEST_F(Load, IsIgnoredWhileRunningOrInstalling) {
     model->setUpdater(nullptr);
 }
 
-TEST_F(Load, AllowPromptsAndOpensTheSettingsEveryTime) {
+// Until the permission arrives, the message says what to do in the settings; the window
+// becoming active again looks whether it has.
+TEST_F(Load, AllowPromptsOpensTheSettingsEveryTimeAndTellsWhenThePermissionArrives) {
+    const QString pending = u"システム設定の「プライバシーとセキュリティ」→「アクセシビリティ」で、"
+                            u"Pelorinをオンにしてください。"
+                            u"オンにしてこのウインドウに戻ると、許可を確かめます。"_s;
+    const QString granted =
+        u"アクセシビリティの許可を確認しました。「① 一覧を読み込む」を押してください。"_s;
     app.setTrusted(false);
     app.setPromptGrants(false);
     model->allow();
     model->allow();
+    settle(*model.get());
     EXPECT_EQ(app.tree().promptCount(), 2);
     EXPECT_EQ(app.tree().settingsOpenCount(), 2);
-    EXPECT_EQ(model->message(),
-              u"SportscodeのTeam Libraryを開き、「一覧を読み込む」を押してください。"_s);
+    EXPECT_EQ(model->message(), pending);
+    model->recheckPermission();
+    settle(*model.get());
+    EXPECT_EQ(model->message(), pending);
+
+    app.setTrusted(true);
+    model->recheckPermission();
+    settle(*model.get());
+    EXPECT_EQ(model->message(), granted);
+    // Granted, the window's coming back says nothing more.
+    model->halt(u"x"_s);
+    const QString halted = model->message();
+    model->recheckPermission();
+    settle(*model.get());
+    EXPECT_EQ(model->message(), halted);
+
+    // A prompt that grants at once says so at once.
+    app.setTrusted(false);
+    app.setPromptGrants(true);
+    model->allow();
+    settle(*model.get());
+    EXPECT_EQ(model->message(), granted);
 }
 
 TEST_F(Load, SelectVisibleTicksOnlyWhatTheSearchShows) {

@@ -96,6 +96,12 @@ TEST_P(ResumeAfter, TheRunStartsAgainAndNoItemIsPressedTwice) {
     runToEnd();
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(statuses(), (QStringList{status::finished, status::needsCheck, status::finished}));
+    // The interrupted item is still ticked: the end says so, and how often the run resumed.
+    EXPECT_EQ(model->selectedCount(), 1);
+    EXPECT_EQ(
+        model->message(),
+        u"ダウンロードを終えました。未完了の項目が1件残っています。Sportscodeで確認してください。\n"
+        u"途中で1回、自動で再開しました。"_s);
     for (const QString& id : std::as_const(ids))
         EXPECT_EQ(pressesOf(id), 1) << id.toStdString();
     EXPECT_EQ(saved(), model->films());
@@ -414,6 +420,9 @@ TEST_F(Resume, AnItemStoppedBeforeItsPressIsTakenAgain) {
     EXPECT_EQ(statuses(), QStringList(3, status::finished));
     for (const QString& id : std::as_const(ids))
         EXPECT_EQ(pressesOf(id), 1) << id.toStdString();
+    // Every ticked item saved: the design's text, with the resume on a line of its own.
+    EXPECT_EQ(model->message(),
+              u"選択した項目のダウンロードが完了しました。\n途中で1回、自動で再開しました。"_s);
 }
 
 // Kept in settings.ini: a program started again has the setting as the user left it.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <sys/xattr.h>
 
@@ -47,6 +48,29 @@ TEST_F(Run, ThreeTickedItemsAreAllSavedWithTheirExtensionsHidden) {
         EXPECT_TRUE(extensionHidden(path)) << path.toStdString();
     EXPECT_EQ(saved(), model->films());
     EXPECT_EQ(app.downloadPresses().size(), 3u);
+}
+
+// Titles with ":" and "/": the saved names hold ":" for both, and each item still finds its file.
+TEST_F(Run, TitlesWithColonsAndSlashesAreFinished) {
+    const QStringList titles{u"コロン 10:30 キックオフ"_s, u"A/B テスト: 前半"_s,
+                             u"スラッシュ 1/2"_s};
+    for (const QString& title : titles)
+        ids << app.addItem(simItem(title, u"2024/05/01"_s, u"映像"_s, u"mov"_s));
+    load();
+    for (const QString& id : ids)
+        model->select(id, true);
+    model->start();
+    runToEnd();
+    EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done) << model->message().toStdString();
+    EXPECT_EQ(statuses(), QStringList(3, status::finished));
+    QStringList names;
+    for (const QString& path : app.savedFiles()) {
+        names << QFileInfo(path).fileName();
+        EXPECT_TRUE(extensionHidden(path)) << path.toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"A:B テスト: 前半.mov"_s, u"コロン 10:30 キックオフ.mov"_s,
+                                  u"スラッシュ 1:2.mov"_s}));
 }
 
 TEST_F(Run, ProgressAndMessagesFollowTheSheet) {
@@ -110,7 +134,8 @@ TEST_F(Run, AFailedSaveNeverStopsTheRunAndItsLineGoesWithTheNextGoodSave) {
     EXPECT_EQ(model->runEnd(), QueueModel::RunEnd::done);
     EXPECT_EQ(model->message(), u"選択した項目のダウンロードが完了しました。"_s);
     EXPECT_EQ(statuses(), QStringList(2, status::finished));
-    EXPECT_EQ(model->saveError(), u"一覧を保存できませんでした："_s + list + u"：Is a directory"_s);
+    EXPECT_EQ(model->saveError(),
+              u"一覧を保存できませんでした："_s + list + u"：フォルダです（Is a directory）"_s);
 
     ASSERT_TRUE(QDir(list).removeRecursively());
     model->select(ids[0], true);

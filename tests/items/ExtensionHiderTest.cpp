@@ -92,7 +92,8 @@ TEST_F(ExtensionHider, TheRealFlagReportsTheSystemsDescription) {
         ADD_FAILURE() << "no error";
     } catch (const DomainError& e) {
         EXPECT_EQ(e.code(), ENOENT);
-        EXPECT_EQ(e.description(), QString::fromLocal8Bit(strerror(ENOENT)));
+        EXPECT_EQ(e.description(), QStringLiteral("ファイルまたはフォルダがありません（") +
+                                       QString::fromLocal8Bit(strerror(ENOENT)) + u'）');
     }
 }
 

@@ -367,3 +367,90 @@ TEST_F(MacPlatformTest, BoundedBatchStopsPastItsBudgetOrWhenCancelled) {
     EXPECT_EQ(waiting.copyMultipleAttributeValuesOfEach(rows, {"AXTitle"}).back().front().code,
               ax::success);
 }
+
+namespace {
+
+// An application whose sheet claims `claimed` values of its lists and gives any range of them,
+// counting the counts and ranges asked; what it stores is a short list, whose whole reads the
+// tree counts.
+class ClaimingTree final : public MemoryTree {
+public:
+    Element sheet;
+    std::int64_t claimed = 0;
+    int ranges = 0, counted = 0;
+    std::vector<Element> cells; // given round and round
+
+    ax::ErrorCode attributeValueCount(const Element& element, const QString& attribute,
+                                      std::int64_t& values) override {
+        counted += element == sheet;
+        if (element != sheet || claimed == 0)
+            return MemoryTree::attributeValueCount(element, attribute, values);
+        values = claimed;
+        return ax::success;
+    }
+    Reading copyAttributeValues(const Element& element, const QString& attribute,
+                                std::int64_t index, std::int64_t maximum) override {
+        if (element != sheet || claimed == 0)
+            return MemoryTree::copyAttributeValues(element, attribute, index, maximum);
+        ++ranges;
+        std::vector<Element> part;
+        for (std::int64_t i = index; i < std::min(claimed, index + maximum); ++i)
+            part.push_back(cells[std::size_t(i) % cells.size()]);
+        return {ax::success, std::move(part)};
+    }
+};
+
+} // namespace
+
+// Element lists are counted first (AXUIElementGetAttributeValueCount): a spreadsheet that claims
+// 2³¹−1 cells is read in ranges (AXUIElementCopyAttributeValues), never whole, up to the bound
+// on children; a table's rows are read whole, in ranges, unless it claims more than any holds.
+TEST(MacLongLists, AreCountedFirstAndReadInRanges) {
+    ClaimingTree tree;
+    const Element app = tree.node({{"AXRole", text("AXApplication")}});
+    tree.setApplication(812, app);
+    tree.sheet = tree.child(app, {{"AXRole", text("AXTable")}});
+    for (int i = 0; i < 7; ++i)
+        tree.cells.push_back(tree.child(app, {{"AXRole", text("AXCell")}}));
+    tree.set(tree.sheet, "AXRows",
+             std::vector<Element>(tree.cells.begin(), tree.cells.begin() + 2));
+    tree.set(tree.sheet, "AXChildren",
+             std::vector<Element>(tree.cells.begin(), tree.cells.begin() + 3));
+    standin::AccessibilitySession session{tree};
+    ax::MacPlatform mac;
+    const Element sheet =
+        std::get<std::vector<Element>>(
+            mac.copyAttributeValue(mac.applicationElement(812), ax::attr::children).value)
+            .front();
+    const struct {
+        const char* name;
+        std::int64_t claimed; // 0: the list stored, read as it is
+        QString attribute;
+        ax::ErrorCode code;
+        std::size_t values;
+        int ranges, wholeReads;
+    } cases[] = {
+        {"2³¹−1 cells", 2147483647, "AXChildren", ax::success, ax::childrenPerElement, 10, 0},
+        {"2³¹−1 rows: the table's fault", 2147483647, "AXRows", ax::errorFailure, 0, 0, 0},
+        {"20,000 rows, all of them", 20000, "AXRows", ax::success, 20000, 20, 0},
+        {"a claim of 1,000: read with the rest", 1000, "AXChildren", ax::success, 3, 0, 1},
+        {"a short list as stored", 0, "AXRows", ax::success, 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.claimed = c.claimed;
+        for (const bool together : {false, true}) {
+            tree.ranges = tree.counted = 0;
+            tree.resetCounters();
+            const Reading read =
+                together ? mac.copyMultipleAttributeValues(sheet, {"AXRole", c.attribute}).back()
+                         : mac.copyAttributeValue(sheet, c.attribute);
+            EXPECT_EQ(read.code, c.code);
+            const auto* list = ax::get<std::vector<Element>>(read.value);
+            EXPECT_EQ(list ? list->size() : 0, c.values);
+            EXPECT_EQ(tree.ranges, c.ranges);
+            EXPECT_EQ(tree.reads(c.attribute), c.wholeReads);
+            EXPECT_EQ(tree.counted, 1);
+        }
+    }
+}

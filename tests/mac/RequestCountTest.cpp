@@ -58,6 +58,11 @@ TEST(RequestCounts, ThroughTheMacBackendEqualTheInMemoryOnes) {
     }
     EXPECT_EQ(got.snapshot.films, expected.snapshot.films);
     EXPECT_EQ(got.progress, expected.progress);
+    // Besides, the Mac backend counts every element list before reading it.
+    const int counts = int(MemoryTree::Op::attributeValueCount);
+    EXPECT_EQ(got.requests[counts], expected.reads.at("AXChildren") + expected.reads.at("AXRows"));
+    EXPECT_EQ(expected.requests[counts], 0);
+    got.requests[counts] = 0;
     EXPECT_EQ(got.requests, expected.requests);
     EXPECT_EQ(got.reads, expected.reads);
     EXPECT_EQ(overMac.savedFiles().size(), direct.savedFiles().size());

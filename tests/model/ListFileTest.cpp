@@ -1,5 +1,6 @@
 #include "ListFile.h"
 
+#include "SystemErrorText.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ TEST(ListRead, BoundedEachErrorIsRetriedRefusedOrLeftInPlace) {
         if (c.outcome == Outcome::read) {
             EXPECT_EQ(read.data, "[]");
         } else if (c.outcome != Outcome::absent) {
-            EXPECT_EQ(read.error, qt_error_string(c.error));
+            EXPECT_EQ(read.error, systemErrorText(c.error));
         }
     }
 }

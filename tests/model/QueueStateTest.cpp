@@ -2,6 +2,7 @@
 #include "FilmJson.h"
 #include "Printers.h"
 #include "QueueModel.h"
+#include "SystemErrorText.h"
 #include "TestFiles.h"
 #include "ax/MemoryTree.h"
 
@@ -132,7 +133,7 @@ TEST_F(QueueState, BoundedAFailedReadLeavesTheListInPlace) {
     EXPECT_TRUE(m->films().isEmpty());
     const QString refusal =
         u"保存されていた一覧を読み込めなかったため、上書きしないよう一覧を保存しません。起動し直してください："_s +
-        path + u"："_s + qt_error_string(ELOOP);
+        path + u"："_s + systemErrorText(ELOOP);
     EXPECT_EQ(m->saveError(), refusal);
     m->persist();
     m->waitUntilSaved();
@@ -170,7 +171,7 @@ TEST_F(QueueState, AListWeMayNotReadIsLeftInPlaceAndNothingIsSavedOverIt) {
     EXPECT_TRUE(m->films().isEmpty());
     const QString refusal =
         u"保存されていた一覧を読み取る権限がないため、一覧を保存しません。権限を確認して起動し直してください："_s +
-        path + u"：Permission denied"_s;
+        path + u"：アクセス権がありません（Permission denied）"_s;
     EXPECT_EQ(m->saveError(), refusal);
     m->persist();
     m->status("1", "x");
@@ -222,9 +223,9 @@ TEST_F(QueueState, AFailedSaveIsToldInItsOwnLineUntilASaveSucceeds) {
         QString line;
     } cases[] = {
         {"the folder cannot be made", [&] { writeFile(folder, "a file"); },
-         folder + u"：Not a directory"_s},
+         folder + u"：フォルダではありません（Not a directory）"_s},
         {"the file cannot be replaced", [&] { QDir().mkpath(list + "/inside"); },
-         list + u"：Is a directory"_s},
+         list + u"：フォルダです（Is a directory）"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

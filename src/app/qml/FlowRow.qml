@@ -7,6 +7,7 @@ import Pelorin
 RowLayout {
     id: row
     property int step: 1
+    property bool compact: false
     spacing: 10
 
     FlowStep {
@@ -17,6 +18,7 @@ RowLayout {
         title: "一覧を読み込む"
         detail: "Sportscodeと接続"
         step: row.step
+        compact: row.compact
     }
     Icon { name: "chevron-right"; color: Brand.gold; size: 13 }
     FlowStep {
@@ -27,6 +29,7 @@ RowLayout {
         title: "項目を選ぶ"
         detail: "チェックで複数選択"
         step: row.step
+        compact: row.compact
     }
     Icon { name: "chevron-right"; color: Brand.gold; size: 13 }
     FlowStep {
@@ -37,5 +40,6 @@ RowLayout {
         title: "ダウンロード"
         detail: "1件ずつ自動で保存"
         step: row.step
+        compact: row.compact
     }
 }

@@ -9,6 +9,9 @@ Rectangle {
     property string title
     property string detail
     property int step: 1
+    // Closer insets, for a short window.
+    property bool compact: false
+    readonly property int inset: compact ? 8 : 12
 
     readonly property bool active: step === number
     readonly property bool done: step > number
@@ -26,13 +29,16 @@ Rectangle {
     radius: 8
     border.width: 1
     border.color: stroke
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: content.implicitHeight + 2 * inset
     implicitWidth: content.implicitWidth + 24
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: card.inset
+        anchors.bottomMargin: card.inset
         spacing: 10
 
         Rectangle {
@@ -51,7 +57,7 @@ Rectangle {
             }
         }
         ColumnLayout {
-            spacing: 4
+            spacing: card.compact ? 2 : 4
             Text {
                 text: card.title
                 font.pixelSize: 14

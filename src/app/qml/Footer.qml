@@ -12,6 +12,8 @@ RowLayout {
     id: footer
     required property QueueModel queue
     required property AppUpdater updater
+    // A lower update button, for a short window.
+    property bool compact: false
     spacing: 8
 
     Text {
@@ -21,7 +23,13 @@ RowLayout {
         color: Brand.gold
     }
     CheckBox {
+        id: autoCheckBox
         objectName: "autoCheckBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: autoCheckBox.visualFocus
+            shapeRadius: 4
+        }
         text: "更新を自動確認"
         font.pixelSize: 12
         indicator.implicitWidth: 16
@@ -34,7 +42,13 @@ RowLayout {
         Accessible.name: text
     }
     CheckBox {
+        id: closeDocumentsBox
         objectName: "closeDocumentsBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: closeDocumentsBox.visualFocus
+            shapeRadius: 4
+        }
         text: "保存後に書類ウインドウを閉じる"
         font.pixelSize: 12
         indicator.implicitWidth: 16
@@ -46,7 +60,13 @@ RowLayout {
         Accessible.name: text
     }
     CheckBox {
+        id: resumeBox
         objectName: "resumeBox"
+        // The brand's ring, as clear as the buttons' (the standard style's mark is faint).
+        FocusRing {
+            shown: resumeBox.visualFocus
+            shapeRadius: 4
+        }
         text: "停止後に自動で再開"
         font.pixelSize: 12
         indicator.implicitWidth: 16
@@ -65,7 +85,8 @@ RowLayout {
         font.pixelSize: 12
         leftPadding: 14
         rightPadding: 14
-        implicitHeight: Math.max(42, implicitContentHeight + topPadding + bottomPadding)
+        implicitHeight: Math.max(footer.compact ? 34 : 42,
+                                 implicitContentHeight + topPadding + bottomPadding)
         enabled: footer.updater.canCheck && !footer.queue.running && !footer.queue.loading
         onClicked: footer.updater.check()
         Keys.onReturnPressed: updateButton.clicked()

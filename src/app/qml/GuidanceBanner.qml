@@ -7,15 +7,20 @@ Rectangle {
     id: banner
     property string text
     property bool running: false
+    // Closer insets, for a short window.
+    property bool compact: false
 
     color: Qt.alpha(Brand.deepRed, 0.30)
     radius: 7
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: content.implicitHeight + 2 * content.anchors.topMargin
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: banner.compact ? 8 : 12
+        anchors.bottomMargin: anchors.topMargin
         spacing: 8
         Icon {
             objectName: "guidanceIcon"

@@ -11,7 +11,9 @@ Item {
         Brand.imageFolder
         return Brand.image("KOVA")
     }
-    implicitHeight: content.implicitHeight + 36
+    // For a short window: closer insets, the title and its subtitle on one line, a smaller logo.
+    property bool compact: false
+    implicitHeight: content.implicitHeight + 2 * content.anchors.margins
 
     Shape {
         anchors.fill: parent
@@ -39,12 +41,15 @@ Item {
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 18
+        anchors.margins: band.compact ? 10 : 18
         spacing: 18
 
-        ColumnLayout {
-            spacing: 7
+        GridLayout {
+            columns: band.compact ? 2 : 1
+            rowSpacing: band.compact ? 0 : 7
+            columnSpacing: 14
             Text {
+                Layout.columnSpan: band.compact ? 2 : 1
                 text: "KOVA  /  PERFORMANCE ANALYSIS"
                 font.pixelSize: 11
                 font.bold: true
@@ -58,6 +63,7 @@ Item {
                 color: Brand.text
             }
             Text {
+                Layout.alignment: band.compact ? Qt.AlignBaseline : Qt.AlignLeft
                 text: "Team Libraryから、選んだ項目を順番に保存"
                 font.pixelSize: 13
                 color: Brand.muted
@@ -67,8 +73,8 @@ Item {
         Rectangle {
             objectName: "logo"
             visible: String(band.logo) !== ""
-            Layout.preferredWidth: 190
-            Layout.preferredHeight: 78
+            Layout.preferredWidth: band.compact ? 130 : 190
+            Layout.preferredHeight: band.compact ? 54 : 78
             color: "white"
             radius: 7
             Accessible.role: Accessible.Graphic

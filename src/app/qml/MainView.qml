@@ -16,7 +16,10 @@ Item {
     signal revealRequested(string filmId)
 
     readonly property int minimumWidth: 860
-    readonly property int minimumHeight: 960
+    readonly property int minimumHeight: 820
+    // A window too short for the full insets (a laptop's screen) draws everything closer, so
+    // that the list keeps three rows at the minimum size.
+    readonly property bool compact: height < 900
     readonly property url pattern: {
         Brand.imageFolder
         return Brand.image("Pattern")
@@ -45,6 +48,7 @@ Item {
         HeaderBand {
             objectName: "headerBand"
             Layout.fillWidth: true
+            compact: view.compact
         }
         Rectangle {
             Layout.fillWidth: true
@@ -54,15 +58,17 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 24
-            spacing: 12
+            Layout.margins: view.compact ? 14 : 24
+            spacing: view.compact ? 6 : 12
 
             FlowRow {
                 Layout.fillWidth: true
                 step: view.queue.step
+                compact: view.compact
             }
             GuidanceBanner {
                 Layout.fillWidth: true
+                compact: view.compact
                 text: view.queue.guidance
                 running: view.queue.running
             }
@@ -74,6 +80,7 @@ Item {
             SearchRow {
                 Layout.fillWidth: true
                 queue: view.queue
+                compact: view.compact
             }
             ListPanel {
                 objectName: "listPanel"
@@ -104,12 +111,14 @@ Item {
             }
             RunPanel {
                 Layout.fillWidth: true
+                compact: view.compact
                 queue: view.queue
                 diagnostics: view.diagnostics
                 onCheckRequested: view.checkRequested()
             }
             Footer {
                 Layout.fillWidth: true
+                compact: view.compact
                 queue: view.queue
                 updater: view.updater
             }

@@ -81,10 +81,33 @@ ApplicationWindow {
             }
             MenuSeparator {}
             MenuItem {
+                objectName: "quitCommand"
                 text: "Pelorinを終了"
                 onTriggered: Qt.quit()
                 Accessible.onPressAction: triggered()
             }
+        }
+    }
+
+    // Back from the system's settings: a permission asked for may have arrived.
+    onActiveChanged: if (active) queue.recheckPermission()
+
+    // The quit command's key, Ctrl+Q (on the Mac, ⌘Q), whether or not the menu is open; spelled
+    // out, since some platforms' themes bind no key to the standard Quit.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+
+    // The shell turns a request to quit into closing this window first, so quitting and
+    // closing both ask here, during a run and while a stopped run waits to start again; never
+    // while nothing runs.
+    property bool quitConfirmed: false
+    onClosing: (close) => {
+        if ((queue.running || queue.resumeWaiting) && !quitConfirmed) {
+            close.accepted = false
+            quitConfirmation.open()
         }
     }
 
@@ -103,5 +126,13 @@ ApplicationWindow {
         id: diagnosticsDialog
         diagnostics: window.diagnostics
         onExportRequested: window.exportRequested()
+    }
+
+    QuitConfirmation {
+        id: quitConfirmation
+        onConfirmed: {
+            window.quitConfirmed = true
+            Qt.quit()
+        }
     }
 }

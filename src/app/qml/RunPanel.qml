@@ -11,6 +11,8 @@ Rectangle {
     // (none where the window runs no check).
     property Diagnostics diagnostics: null
     signal checkRequested()
+    // Closer insets, for a short window.
+    property bool compact: false
 
     // Whole percent, truncated toward zero: 0.999 reads 99%.
     readonly property string percentage: Math.trunc(queue.progress * 100) + "%"
@@ -19,13 +21,16 @@ Rectangle {
     radius: 8
     border.width: 1
     border.color: Qt.alpha(Brand.gold, 0.34)
-    implicitHeight: column.implicitHeight + 36
+    implicitHeight: column.implicitHeight + 2 * column.anchors.topMargin
 
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 12
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        anchors.topMargin: panel.compact ? 12 : 18
+        anchors.bottomMargin: anchors.topMargin
+        spacing: panel.compact ? 6 : 12
 
         RowLayout {
             objectName: "progressLine"

@@ -7,12 +7,14 @@ import Pelorin
 RowLayout {
     id: row
     required property QueueModel queue
+    // Closer insets, for a short window.
+    property bool compact: false
     spacing: 12
 
     Rectangle {
         objectName: "searchBox"
         Layout.fillWidth: true
-        implicitHeight: box.implicitHeight + 24
+        implicitHeight: box.implicitHeight + 2 * box.anchors.topMargin
         color: Brand.panel
         radius: 7
         border.width: 1
@@ -27,7 +29,10 @@ RowLayout {
         RowLayout {
             id: box
             anchors.fill: parent
-            anchors.margins: 12
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: row.compact ? 8 : 12
+            anchors.bottomMargin: anchors.topMargin
             spacing: 8
             Icon { name: "magnifyingglass"; color: Brand.muted; size: 14 }
             TextField {

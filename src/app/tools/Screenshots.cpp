@@ -49,6 +49,20 @@ bool click(QQuickWindow* window, const QString& button) {
     return item && QMetaObject::invokeMethod(item, "clicked");
 }
 
+// Moves the clock a second at a time, each tick's driver calls back on the event loop before
+// it moves on, until the run has ended (and waits for no resume).
+bool runToEnd(ManualClock& clock, QueueModel& model) {
+    for (int i = 0; (model.running() || model.resumeWaiting()) && i < 400; ++i) {
+        clock.advance(1);
+        model.tick();
+        const QDeadlineTimer settled(100);
+        while (!settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return waitUntil(
+        "the run to end", [&] { return !model.running() && !model.resumeWaiting(); }, 10000);
+}
+
 // Everything up to a stopped run, on a manual clock so that a transfer is caught halfway.
 bool tour(Camera& camera) {
     ManualClock clock;
@@ -123,8 +137,8 @@ bool configurationError(Camera& camera) {
     return camera.shoot(program.window(), QStringLiteral("6-configuration-error"));
 }
 
-// The window at its minimum size with a 79-character team name, during a run: the name is cut
-// short, and the list still shows two rows.
+// The window at its minimum size, 860 x 820 below its menu bar, with a 79-character team name,
+// during a run: the name is cut short, and the list still shows three rows.
 bool longTeamAtTheMinimumSize(Camera& camera) {
     ManualClock clock;
     auto demo = sim::makeDemo(clock);
@@ -253,6 +267,11 @@ bool waitingToResume(Camera& camera) {
     clock.advance(3);
     model.tick();
     ok &= camera.shoot(window, QStringLiteral("11-waiting-to-resume"));
+    // Sportscode back: the run starts again by itself and ends, the interrupted item left.
+    sportscode.launch();
+    clock.advance(15);
+    ok &= runToEnd(clock, model);
+    ok &= camera.shoot(window, QStringLiteral("16-resumed-run-finished"));
     model.setResumesAutomatically(false); // the later pictures show the footer as it comes
     return ok;
 }
@@ -335,7 +354,7 @@ bool timeLeft(Camera& camera) {
     }
     ok &= waitUntil(
         "the time left", [&] { return !model.timeLeft().isEmpty(); }, 10000);
-    return ok && camera.shoot(program.window(), QStringLiteral("12-time-left"));
+    return ok && camera.shoot(program.window(), QStringLiteral("13-time-left"));
 }
 
 // The first item saved, then too little room on its volume for the second: the run stops
@@ -364,7 +383,7 @@ bool diskFull(Camera& camera) {
     }
     ok &= !model.running();
     model.setFreeSpace(nullptr);
-    return ok && camera.shoot(program.window(), QStringLiteral("13-disk-full"));
+    return ok && camera.shoot(program.window(), QStringLiteral("14-disk-full"));
 }
 
 // Three items saved: each row offers its file (「フォルダを開く」, reached by Tab here), and the
@@ -414,6 +433,32 @@ bool savedFiles(Camera& camera) {
     return ok && camera.shoot(window, QStringLiteral("12-saved-files"));
 }
 
+// A laptop's screen: 1440 x 900 less a 24-point menu bar and a 56-point Dock leaves the window
+// 820 points of height. A run of the titles with ":" and "/" to its end, the list searched for
+// ":" to show them saved.
+bool laptop(Camera& camera) {
+    ManualClock clock;
+    Program program(clock, sim::makeDemo(clock));
+    if (!program.show())
+        return false;
+    QQuickWindow* window = program.window();
+    window->resize(1440, window->minimumHeight());
+    QueueModel& model = program.model();
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    bool ok = waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+    for (const Film& f : model.films())
+        if (f.title.contains(u':') || f.title.contains(u'/'))
+            model.select(f.id, true);
+    click(window, QStringLiteral("startButton"));
+    ok &= waitUntil(
+        "the run to start", [&] { return model.running(); }, 10000);
+    ok &= runToEnd(clock, model);
+    model.setQuery(QStringLiteral(":"));
+    return ok && camera.shoot(window, QStringLiteral("15-laptop-colon-titles-saved"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -429,8 +474,9 @@ int main(int argc, char** argv) {
     Camera camera(folder);
     // Each state on its own: one that fails still lets the others be shot.
     bool ok = tour(camera);
-    for (bool (*shoot)(Camera&) : {configurationError, longTeamAtTheMinimumSize, rowFocus,
-                                   diagnostics, waitingToResume, savedFiles, timeLeft, diskFull})
+    for (bool (*shoot)(Camera&) :
+         {configurationError, longTeamAtTheMinimumSize, rowFocus, diagnostics, waitingToResume,
+          savedFiles, timeLeft, diskFull, laptop})
         ok &= shoot(camera);
     return ok ? 0 : 1;
 }

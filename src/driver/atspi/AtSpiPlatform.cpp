@@ -1,5 +1,7 @@
 #include "AtSpiPlatform.h"
 
+#include "AtSpiActions.h"
+#include "AtSpiChildren.h"
 #include "AtSpiElement.h"
 #include "AtSpiRoles.h"
 #include "ax/Names.h"
@@ -26,7 +28,9 @@ enum Need : unsigned {
     needName = 2,
     needDescription = 4,
     needChildren = 8,
-    needStates = 16
+    needStates = 16,
+    needRows = 32,   // the children read whole: a table's rows
+    needActions = 64 // the action names (GetActions, then each one's GetName)
 };
 
 unsigned needsOf(const QString& attribute) {
@@ -38,8 +42,9 @@ unsigned needsOf(const QString& attribute) {
         {attr::description, needDescription},
         {attr::enabled, needStates},
         {attr::children, needChildren},
-        {attr::rows, needRole | needChildren},
-        {attr::selectedRows, needRole | needChildren},
+        {attr::rows, needRole | needChildren | needRows},
+        {attr::selectedRows, needRole | needChildren | needRows},
+        {attr::actionNames, needActions},
         {attr::windows, needRole | needChildren},
         {attr::focusedWindow, needRole | needChildren},
         {attr::mainWindow, needRole | needChildren},
@@ -58,6 +63,9 @@ QDBusMessage stateRequest(const Ref& ref) {
 }
 QDBusMessage childrenRequest(const Ref& ref) {
     return Bus::request(ref, atspi::accessibleInterface, QStringLiteral("GetChildren"));
+}
+QDBusMessage childCountRequest(const Ref& ref) {
+    return Bus::property(ref, atspi::accessibleInterface, QStringLiteral("ChildCount"));
 }
 QDBusMessage nameRequest(const Ref& ref) {
     return Bus::property(ref, atspi::accessibleInterface, QStringLiteral("Name"));
@@ -102,12 +110,17 @@ struct AtSpiPlatform::Facts {
     unsigned asked = 0;
     atspi::Decoded<std::uint32_t> role;
     atspi::Decoded<QString> name, description;
-    atspi::Decoded<std::vector<Ref>> children;
+    atspi::Decoded<std::int32_t> childCount;
+    atspi::Decoded<std::vector<Ref>> children; // read after the count
     atspi::Decoded<std::uint64_t> states;
+    QDBusMessage actionsReply;
+    atspi::Decoded<QStringList> actions; // read after the list of actions
     bool defunct = false;
 
     ErrorCode code(unsigned bit) const {
         switch (bit) {
+        case needActions:
+            return actions.code == errorAttributeUnsupported ? success : actions.code;
         case needRole:
             return role.code;
         case needName:
@@ -115,7 +128,7 @@ struct AtSpiPlatform::Facts {
         case needDescription:
             return description.code;
         case needChildren:
-            return children.code;
+            return childCount.ok() ? children.code : childCount.code;
         default:
             return states.code;
         }
@@ -283,9 +296,11 @@ void AtSpiPlatform::appendRequests(const Ref& ref, unsigned needs,
     if (needs & needDescription)
         requests.push_back(descriptionRequest(ref));
     if (needs & needChildren)
-        requests.push_back(childrenRequest(ref));
+        requests.push_back(childCountRequest(ref));
     if (needs & needStates)
         requests.push_back(stateRequest(ref));
+    if (needs & needActions)
+        requests.push_back(atspi::actionsRequest(ref));
 }
 
 // The replies to appendRequests(), in its order.
@@ -299,12 +314,44 @@ AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs, const QDBusMessage
     if (needs & needDescription)
         facts.description = atspi::decodeText(*replies++);
     if (needs & needChildren)
-        facts.children = atspi::decodeChildren(*replies++);
+        facts.childCount = atspi::decodeCount(*replies++);
     if (needs & needStates) {
         facts.states = atspi::decodeStates(*replies);
-        settle(facts, *replies);
+        settle(facts, *replies++);
     }
+    if (needs & needActions)
+        facts.actionsReply = *replies;
     return facts;
+}
+
+// The rounds that follow the first: the children after their count, the action names after
+// the list of actions, of every element together.
+void AtSpiPlatform::followUp(const std::vector<std::pair<Ref, Facts*>>& elements,
+                             const atspi::Send& send) {
+    std::vector<std::pair<Facts*, std::unique_ptr<atspi::ChildrenReading>>> children;
+    std::vector<std::pair<Facts*, std::unique_ptr<atspi::ActionNamesReading>>> actions;
+    std::vector<atspi::Rounds*> all;
+    for (const auto& element : elements) {
+        Facts* facts = element.second;
+        if (facts->defunct)
+            continue;
+        if (facts->asked & needChildren) {
+            const std::size_t limit = (facts->asked & needRows) ? rowsPerTable : childrenPerElement;
+            children.emplace_back(facts, std::make_unique<atspi::ChildrenReading>(
+                                             element.first, facts->childCount, limit));
+            all.push_back(children.back().second.get());
+        }
+        if (facts->asked & needActions) {
+            actions.emplace_back(facts, std::make_unique<atspi::ActionNamesReading>(
+                                            element.first, facts->actionsReply));
+            all.push_back(actions.back().second.get());
+        }
+    }
+    atspi::runRounds(all, send);
+    for (const auto& [facts, reading] : children)
+        facts->children = reading->result();
+    for (const auto& [facts, reading] : actions)
+        facts->actions = reading->result();
 }
 
 // A request refused as if its object were gone is checked against the object's state set.
@@ -334,6 +381,8 @@ AtSpiPlatform::Facts AtSpiPlatform::gather(const Ref& ref, unsigned needs,
     Facts facts = factsFrom(needs, replies.data());
     if (needsStateCheck(facts))
         settle(facts, bus_.call(stateRequest(ref), deadline));
+    followUp({{ref, &facts}},
+             [&](const std::vector<QDBusMessage>& round) { return bus_.callAll(round, deadline); });
     return facts;
 }
 
@@ -388,6 +437,22 @@ AtSpiPlatform::copyMultipleAttributeValuesOfEach(const std::vector<Element>& ele
     const std::vector<std::vector<QDBusMessage>> states = bus_.callPipelined(checks, budget);
     for (std::size_t k = 0; k < unsure.size(); ++k)
         settle(facts[unsure[k]], states[k].front());
+    std::vector<std::pair<Ref, Facts*>> answered;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!refs[i].isNull() && !replies[i].empty())
+            answered.emplace_back(refs[i], &facts[i]);
+    // Each request a group of its own: a long list read by index must not share one deadline.
+    followUp(answered, [&](const std::vector<QDBusMessage>& round) {
+        std::vector<std::vector<QDBusMessage>> singles;
+        singles.reserve(round.size());
+        for (const QDBusMessage& request : round)
+            singles.push_back({request});
+        std::vector<QDBusMessage> answers;
+        answers.reserve(round.size());
+        for (std::vector<QDBusMessage>& single : bus_.callPipelined(singles, budget))
+            answers.push_back(std::move(single.front()));
+        return answers;
+    });
 
     std::vector<std::vector<Reading>> readings(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -410,7 +475,8 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
         return failed(errorAttributeUnsupported);
     if (facts.defunct)
         return failed(errorInvalidElement);
-    for (const unsigned bit : {needRole, needName, needDescription, needChildren, needStates})
+    for (const unsigned bit :
+         {needRole, needName, needDescription, needChildren, needStates, needActions})
         if ((needs & bit) && facts.code(bit) != success)
             return failed(facts.code(bit));
 
@@ -436,14 +502,19 @@ Reading AtSpiPlatform::derive(const Facts& facts, const QString& attribute,
                              atspi::state::has(states, atspi::state::sensitive);
         return {success, enabled ? 1.0 : 0.0};
     }
+    if (attribute == attr::actionNames)
+        return {success, pressNamed(facts.actions.value)};
     const std::vector<Ref>& childRefs = facts.children.value;
     if (attribute == attr::children || attribute == attr::rows) {
         if (attribute == attr::rows && !atspi::isTableRole(role))
             return failed(errorAttributeUnsupported);
+        const std::size_t count = attribute == attr::rows
+                                      ? childRefs.size()
+                                      : std::min(childRefs.size(), childrenPerElement);
         std::vector<Element> children;
-        children.reserve(childRefs.size());
-        for (const Ref& child : childRefs)
-            children.push_back(atspi::elementOf(this, child));
+        children.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            children.push_back(atspi::elementOf(this, childRefs[i]));
         return {success, std::move(children)};
     }
     if (attribute == attr::selectedRows)
@@ -592,19 +663,27 @@ ErrorCode AtSpiPlatform::copyAttributeNames(const Element& element, QStringList&
 
 // ---- writing and actions ----------------------------------------------------------------------
 
-// Performs the first of the named actions that the element offers.
-ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names,
-                                  const QDeadlineTimer& deadline) {
-    const auto offered = atspi::decodeActionNames(bus_.call(
-        Bus::request(ref, atspi::actionInterface, QStringLiteral("GetActions")), deadline));
-    if (!offered.ok())
-        return offered.code == errorAttributeUnsupported ? errorActionUnsupported : offered.code;
-    int index = -1;
-    for (int i = 0; index < 0 && i < offered.value.size(); ++i)
-        if (names.contains(offered.value[i], Qt::CaseInsensitive))
-            index = i;
-    if (index < 0)
-        return errorActionUnsupported;
+atspi::Decoded<QStringList> AtSpiPlatform::actionNamesOf(const Ref& ref,
+                                                         const QDeadlineTimer& deadline) {
+    atspi::ActionNamesReading reading(ref, bus_.call(atspi::actionsRequest(ref), deadline));
+    atspi::runRounds({&reading}, [&](const std::vector<QDBusMessage>& round) {
+        return bus_.callAll(round, deadline);
+    });
+    return reading.result();
+}
+
+QStringList AtSpiPlatform::pressNamed(const QStringList& names) {
+    QStringList shown;
+    for (const QString& name : names) {
+        const QString one = atspi::isPressName(name) ? ax::action::press : name;
+        if (!shown.contains(one))
+            shown.append(one);
+    }
+    return shown;
+}
+
+// Performs the action at `index`; a refused action cannot complete.
+ErrorCode AtSpiPlatform::doAction(const Ref& ref, int index, const QDeadlineTimer& deadline) {
     const auto accepted = atspi::decodeAccepted(bus_.call(
         Bus::request(ref, atspi::actionInterface, QStringLiteral("DoAction"), {index}), deadline));
     if (!accepted.ok())
@@ -612,13 +691,32 @@ ErrorCode AtSpiPlatform::doAction(const Ref& ref, const QStringList& names,
     return accepted.value ? success : errorCannotComplete;
 }
 
+namespace {
+
+// The first action (in the element's order) whose name passes the test; -1 when none does.
+int indexOf(const QStringList& names, const std::function<bool(const QString&)>& test) {
+    for (int i = 0; i < names.size(); ++i)
+        if (test(names[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// The press is found by the action's own name, never by the one shown to the user: GTK
+// translates it (「クリック」) and LibreOffice often leaves it empty.
 ErrorCode AtSpiPlatform::performAction(const Element& element, const QString& action) {
     const Ref ref = atspi::refOf(this, element);
     if (ref.isNull())
         return errorInvalidElement;
     if (action != ax::action::press)
         return errorActionUnsupported;
-    return doAction(ref, {QStringLiteral("Press"), QStringLiteral("click")}, bus_.deadline());
+    const QDeadlineTimer deadline = bus_.deadline();
+    const auto names = actionNamesOf(ref, deadline);
+    if (!names.ok())
+        return names.code == errorAttributeUnsupported ? errorActionUnsupported : names.code;
+    const int index = indexOf(names.value, atspi::isPressName);
+    return index < 0 ? errorActionUnsupported : doAction(ref, index, deadline);
 }
 
 // The element's actions; the ones performAction() presses with read as the press.
@@ -626,20 +724,13 @@ ErrorCode AtSpiPlatform::copyActionNames(const Element& element, QStringList& na
     const Ref ref = atspi::refOf(this, element);
     if (ref.isNull())
         return errorInvalidElement;
-    const auto offered = atspi::decodeActionNames(bus_.call(
-        Bus::request(ref, atspi::actionInterface, QStringLiteral("GetActions")), bus_.deadline()));
+    const auto offered = actionNamesOf(ref, bus_.deadline());
     names.clear();
     if (offered.code == errorAttributeUnsupported) // no action interface: no actions
         return success;
     if (!offered.ok())
         return offered.code;
-    for (const QString& name : offered.value) {
-        const bool press = name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0 ||
-                           name.compare(QLatin1String("click"), Qt::CaseInsensitive) == 0;
-        const QString shown = press ? ax::action::press : name;
-        if (!names.contains(shown))
-            names.append(shown);
-    }
+    names = pressNamed(offered.value);
     return success;
 }
 
@@ -658,7 +749,14 @@ ErrorCode AtSpiPlatform::setAttributeValue(const Element& element, const QString
     const Ref row = atspi::refOf(this, rows->front());
     if (row.isNull() || row.service != table.service)
         return errorIllegalArgument;
-    return doAction(row, {QStringLiteral("SetFocus")}, bus_.deadline());
+    const QDeadlineTimer deadline = bus_.deadline();
+    const auto names = actionNamesOf(row, deadline);
+    if (!names.ok())
+        return names.code == errorAttributeUnsupported ? errorActionUnsupported : names.code;
+    const int index = indexOf(names.value, [](const QString& name) {
+        return name.compare(QLatin1String("SetFocus"), Qt::CaseInsensitive) == 0;
+    });
+    return index < 0 ? errorActionUnsupported : doAction(row, index, deadline);
 }
 
 // The desktop's accessibility settings where a known settings program is installed;

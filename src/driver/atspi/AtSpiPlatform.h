@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtSpiBus.h"
+#include "AtSpiRounds.h"
 #include "ax/Platform.h"
 
 #include <QHash>
@@ -41,6 +42,7 @@ public:
                                 const Value& value) override;
     ErrorCode performAction(const Element& element, const QString& action) override;
     ErrorCode copyActionNames(const Element& element, QStringList& names) override;
+    bool readsActionNamesAmongAttributes() const override { return true; }
     void openAccessibilitySettings() override;
     void setCancelled(bool cancelled) override { bus_.setCancelled(cancelled); }
     bool cancelled() const override { return bus_.cancelled(); }
@@ -64,6 +66,10 @@ private:
     static Facts factsFrom(unsigned needs, const QDBusMessage* replies);
     static bool needsStateCheck(const Facts& facts);
     static void settle(Facts& facts, const QDBusMessage& states);
+    void followUp(const std::vector<std::pair<atspi::Ref, Facts*>>& elements,
+                  const atspi::Send& send);
+    // The action names as copyActionNames() gives them: the presses named "AXPress".
+    static QStringList pressNamed(const QStringList& names);
     Facts gather(const atspi::Ref& ref, unsigned needs, const QDeadlineTimer& deadline);
     Reading derive(const Facts& facts, const QString& attribute, const QDeadlineTimer& deadline);
     Reading elementsWhere(const std::vector<atspi::Ref>& refs, int stateBit,
@@ -73,8 +79,10 @@ private:
     Reading sheetsOf(const Facts& facts, const QDeadlineTimer& deadline);
     Reading documentOf(const Facts& facts, const QDeadlineTimer& deadline);
     Reading closeButtonOf(const Facts& facts, const QDeadlineTimer& deadline);
-    ErrorCode doAction(const atspi::Ref& ref, const QStringList& names,
-                       const QDeadlineTimer& deadline);
+    // The element's action names, as the toolkit names them.
+    atspi::Decoded<QStringList> actionNamesOf(const atspi::Ref& ref,
+                                              const QDeadlineTimer& deadline);
+    ErrorCode doAction(const atspi::Ref& ref, int index, const QDeadlineTimer& deadline);
 
     atspi::Bus bus_;
     std::mutex namesMutex_;

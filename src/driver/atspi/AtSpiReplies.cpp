@@ -118,6 +118,35 @@ Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply) {
     return children;
 }
 
+Decoded<Ref> decodeChild(const QDBusMessage& reply) {
+    ErrorCode code = success;
+    const auto value = single(reply, QLatin1String("(so)"), code);
+    if (!value)
+        return failedWith<Ref>(code);
+    if (value->userType() != qMetaTypeId<QDBusArgument>())
+        return failedWith<Ref>(errorFailure);
+    const QDBusArgument argument = value->value<QDBusArgument>();
+    Ref ref;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> ref.service >> path;
+    argument.endStructure();
+    ref.path = path.path();
+    if (ref.path == nullPath || ref.service.isEmpty())
+        return failedWith<Ref>(errorNoValue);
+    if (!isBusName(ref.service))
+        return failedWith<Ref>(errorFailure);
+    return {success, std::move(ref)};
+}
+
+Decoded<std::int32_t> decodeCount(const QDBusMessage& reply) {
+    ErrorCode code = success;
+    const auto value = property(reply, code);
+    if (!value || value->userType() != QMetaType::Int || value->toInt() < 0)
+        return failedWith<std::int32_t>(value ? errorFailure : code);
+    return {success, value->toInt()};
+}
+
 Decoded<std::uint32_t> decodeRole(const QDBusMessage& reply) {
     ErrorCode code = success;
     const auto value = single(reply, QLatin1String("u"), code);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ax/Value.h"
+#include "ax/Platform.h"
 
 #include <QDBusMessage>
 #include <QString>
@@ -22,7 +22,7 @@ inline const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
 
 // More children than any real window or table has: a longer list is the peer's fault, and
 // answering it would send one request per child.
-constexpr std::size_t maxChildren = 100000;
+constexpr std::size_t maxChildren = rowsPerTable;
 
 // A decoded reply: the value when `code` is success. The code is the reply's own error, or
 // errorFailure when the reply is not of the shape the request promises (signature, value
@@ -38,6 +38,10 @@ ErrorCode codeOf(const QDBusMessage& reply);
 
 // GetChildren: a(so); null references are left out.
 Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply);
+// GetChildAtIndex: (so); a null reference reads as no value.
+Decoded<Ref> decodeChild(const QDBusMessage& reply);
+// Properties.Get of ChildCount: v holding i, not negative.
+Decoded<std::int32_t> decodeCount(const QDBusMessage& reply);
 // GetRole: u.
 Decoded<std::uint32_t> decodeRole(const QDBusMessage& reply);
 // GetState: au of two words, as one 64-bit mask.

@@ -18,7 +18,7 @@ constexpr uint alert = 2, checkBox = 7, comboBox = 11, dialog = 16, filler = 20,
 
 namespace state {
 constexpr int active = 1, defunct = 6, enabled = 8, selected = 23, sensitive = 24, showing = 25,
-              visible = 30;
+              visible = 30, managesDescendants = 31;
 inline bool has(std::uint64_t states, int bit) {
     return (states >> bit) & 1u;
 }

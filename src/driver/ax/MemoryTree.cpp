@@ -396,10 +396,13 @@ void MemoryTree::setMessagingTimeout(const Element& application, double seconds)
     lastMessagingTimeout_ = seconds;
 }
 
-MemoryTree::Answer MemoryTree::answer(const Element& element, const QString& attribute) {
-    ++readsByName_[attribute];
-    if (Node* counted = find(element))
-        ++counted->reads[attribute];
+MemoryTree::Answer MemoryTree::answer(const Element& element, const QString& attribute,
+                                      bool countRead) {
+    if (countRead) {
+        ++readsByName_[attribute];
+        if (Node* counted = find(element))
+            ++counted->reads[attribute];
+    }
     const Node* node = find(element);
     if (!node)
         return {{errorInvalidElement, {}}, {}, 0};
@@ -446,6 +449,15 @@ std::vector<Reading> MemoryTree::copyMultipleAttributeValues(const Element& elem
     }
     delay(lock, seconds);
     return readings;
+}
+
+ErrorCode MemoryTree::attributeValueCount(const Element& element, const QString& attribute,
+                                          std::int64_t& values) {
+    Lock lock(mutex_);
+    count(Op::attributeValueCount);
+    Answer a = answer(element, attribute, false);
+    delay(lock, requestDelay_ + a.delay);
+    return countOf(a.hook ? (*a.hook)() : std::move(a.reading), values);
 }
 
 ErrorCode MemoryTree::copyAttributeNames(const Element& element, QStringList& names) {

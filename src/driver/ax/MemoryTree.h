@@ -59,6 +59,7 @@ public:
         openAccessibilitySettings,
         copyActionNames,
         applicationVersion,
+        attributeValueCount,
         count_
     };
 
@@ -154,6 +155,9 @@ public:
     // order, delays of failing attributes added up); the per-request delay counts once.
     std::vector<Reading> copyMultipleAttributeValues(const Element& element,
                                                      const QStringList& attributes) override;
+    // One request of its own, not counted as a read of the attribute.
+    ErrorCode attributeValueCount(const Element& element, const QString& attribute,
+                                  std::int64_t& values) override;
     ErrorCode copyAttributeNames(const Element& element, QStringList& names) override;
     ErrorCode pid(const Element& element, std::int32_t& pid) override;
     ErrorCode setAttributeValue(const Element& element, const QString& attribute,
@@ -180,7 +184,7 @@ private:
         std::shared_ptr<const ReadHook> hook;
         double delay = 0;
     };
-    Answer answer(const Element& element, const QString& attribute);
+    Answer answer(const Element& element, const QString& attribute, bool countRead = true);
     // Records the delay and, with real delays, sleeps for it after unlocking.
     void delay(Lock& lock, double seconds);
 

@@ -29,6 +29,9 @@ inline const QString url = QStringLiteral("AXURL");
 inline const QString closeButton = QStringLiteral("AXCloseButton");
 inline const QString focused = QStringLiteral("AXFocused");
 inline const QString selected = QStringLiteral("AXSelected");
+// Not an attribute of the platform's: the element's actions as copyActionNames() gives them,
+// read among its attributes by a backend that can (Platform::readsActionNamesAmongAttributes).
+inline const QString actionNames = QStringLiteral("AXActionNames");
 } // namespace attr
 
 namespace role {

@@ -2,6 +2,7 @@
 
 #include "Value.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -12,6 +13,28 @@ namespace ax {
 // time-outs; what it has not asked or heard by then fails with errorCannotComplete, as a single
 // request that timed out does.
 inline constexpr int callBudgetInTimeOuts = 10;
+
+// How many of an element's "AXChildren" any backend gives (the first ones): an application may
+// claim millions (a spreadsheet's cells), and asking for them all can take it down. The load
+// and the export read through the same bound.
+inline constexpr std::size_t childrenPerElement = 10000;
+// A table's "AXRows" are read whole, in ranges where the list is long; more than this is the
+// application's fault and reads as errorFailure, without asking for them.
+inline constexpr std::size_t rowsPerTable = 100000;
+
+// The number of values a reading of a list attribute holds, as attributeValueCount() answers.
+inline ErrorCode countOf(const Reading& reading, std::int64_t& count) {
+    count = 0;
+    if (reading.code != success)
+        return reading.code;
+    if (const auto* elements = get<std::vector<Element>>(reading.value))
+        count = std::int64_t(elements->size());
+    else if (const auto* texts = get<QStringList>(reading.value))
+        count = texts->size();
+    else
+        return errorIllegalArgument;
+    return success;
+}
 
 // The only door to the accessibility interface: exactly the operations the driver needs.
 // Implementations must be callable from any thread.
@@ -58,6 +81,29 @@ public:
                                       const QStringList& attributes) {
         return askEachUntil(elements, attributes, std::chrono::steady_clock::time_point::max());
     }
+    // The number of values of a list attribute without reading them (a value that is no list:
+    // errorIllegalArgument). The fallback reads the whole value.
+    virtual ErrorCode attributeValueCount(const Element& element, const QString& attribute,
+                                          std::int64_t& count) {
+        return countOf(copyAttributeValue(element, attribute), count);
+    }
+    // At most `maximum` of a list attribute's elements from `index` on (fewer at its end); an
+    // index past the end or a maximum below 1: errorIllegalArgument. The fallback reads the
+    // whole value.
+    virtual Reading copyAttributeValues(const Element& element, const QString& attribute,
+                                        std::int64_t index, std::int64_t maximum) {
+        Reading reading = copyAttributeValue(element, attribute);
+        auto* elements = std::get_if<std::vector<Element>>(&reading.value);
+        if (reading.code != success)
+            return reading;
+        if (!elements || index < 0 || maximum < 1 || index > std::int64_t(elements->size()))
+            return {errorIllegalArgument, {}};
+        const auto from = elements->begin() + std::ptrdiff_t(index);
+        const auto to =
+            elements->begin() +
+            std::ptrdiff_t(std::min<std::int64_t>(std::int64_t(elements->size()), index + maximum));
+        return {success, std::vector<Element>(from, to)};
+    }
     virtual ErrorCode copyAttributeNames(const Element& element, QStringList& names) = 0;
     virtual ErrorCode pid(const Element& element, std::int32_t& pid) = 0;
     virtual ErrorCode setAttributeValue(const Element& element, const QString& attribute,
@@ -70,6 +116,10 @@ public:
         names.clear();
         return errorNotImplemented;
     }
+
+    // Whether attr::actionNames may be asked among the attributes of a read, answering a list of
+    // texts as copyActionNames() would, in the same round trips as the other attributes.
+    virtual bool readsActionNamesAmongAttributes() const { return false; }
 
     // Opens the system settings at the accessibility privacy pane.
     virtual void openAccessibilitySettings() = 0;

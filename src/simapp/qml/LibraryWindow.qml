@@ -103,6 +103,7 @@ Window {
 
                 Column {
                     id: table
+                    objectName: "libraryTable"
                     width: scroller.width
                     Accessible.role: Accessible.Table
                     Accessible.name: "Library"

@@ -191,6 +191,40 @@ AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRe
     return kAXErrorSuccess;
 }
 
+AXError AXUIElementGetAttributeValueCount(AXUIElementRef element, CFStringRef attribute,
+                                          CFIndex* count) {
+    const UIElement* found = target(element);
+    if (!found || !isString(attribute) || !count)
+        return kAXErrorIllegalArgument;
+    if (!reaches(*found))
+        return kAXErrorCannotComplete;
+    std::int64_t values = 0;
+    const ax::ErrorCode code = application("AXUIElementGetAttributeValueCount")
+                                   .attributeValueCount(found->element, textOf(attribute), values);
+    if (code == ax::success)
+        *count = CFIndex(values);
+    return codeOf(code);
+}
+
+AXError AXUIElementCopyAttributeValues(AXUIElementRef element, CFStringRef attribute, CFIndex index,
+                                       CFIndex maxValues, CFArrayRef* values) {
+    const UIElement* found = target(element);
+    if (!found || !isString(attribute) || !values || index < 0 || maxValues < 1)
+        return kAXErrorIllegalArgument;
+    if (!reaches(*found))
+        return kAXErrorCannotComplete;
+    const QString name = textOf(attribute);
+    const ax::Reading reading = application("AXUIElementCopyAttributeValues")
+                                    .copyAttributeValues(found->element, name, index, maxValues);
+    if (reading.code != ax::success)
+        return codeOf(reading.code);
+    CFTypeRef made = toCF(reading.value, name);
+    if (!made)
+        return kAXErrorNoValue;
+    *values = static_cast<CFArrayRef>(made);
+    return kAXErrorSuccess;
+}
+
 AXError AXUIElementCopyAttributeNames(AXUIElementRef element, CFArrayRef* names) {
     return copyNames(element, names, "AXUIElementCopyAttributeNames",
                      &ax::Platform::copyAttributeNames);

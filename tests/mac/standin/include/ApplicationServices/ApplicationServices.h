@@ -67,6 +67,13 @@ AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attrib
 AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRef attributes,
                                                AXCopyMultipleAttributeOptions options,
                                                CFArrayRef* values);
+// The size of the array that is the attribute's value; IllegalArgument when it is no array.
+AXError AXUIElementGetAttributeValueCount(AXUIElementRef element, CFStringRef attribute,
+                                          CFIndex* count);
+// At most maxValues values of the attribute's array from index on (those up to its end when
+// fewer); IllegalArgument when the value is no array or index or maxValues is out of range.
+AXError AXUIElementCopyAttributeValues(AXUIElementRef element, CFStringRef attribute, CFIndex index,
+                                       CFIndex maxValues, CFArrayRef* values);
 AXError AXUIElementCopyAttributeNames(AXUIElementRef element, CFArrayRef* names);
 AXError AXUIElementCopyActionNames(AXUIElementRef element, CFArrayRef* names);
 AXError AXUIElementGetPid(AXUIElementRef element, pid_t* pid);
