@@ -90,7 +90,7 @@ TEST_F(DiagnosticExport, ABoundCutsTheTreeShortAndSaysWhich) {
     // At the edge of the default depth: 24 levels below the application are read, not 25.
     const struct {
         int levels;
-        json truncated;
+        nlohmann::ordered_json truncated;
     } chains[] = {{24, nullptr}, {25, "depth"}};
     for (const auto& c : chains) {
         SCOPED_TRACE(c.levels);

@@ -60,7 +60,7 @@ TEST(DiagnosticFile, AShortWriteFailsAndReplacesNothing) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("out.json"));
     EXPECT_EQ(Diagnostics::writeFile(path, sizeable()), std::nullopt);
-    EXPECT_EQ(nlohmann::json::parse(readFile(path).toStdString()), sizeable());
+    EXPECT_EQ(nlohmann::ordered_json::parse(readFile(path).toStdString()), sizeable());
 }
 
 // Created readable by the user alone; a link at the path is refused, wherever it leads, also
