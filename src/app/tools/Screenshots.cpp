@@ -49,6 +49,14 @@ bool click(QQuickWindow* window, const QString& button) {
     return item && QMetaObject::invokeMethod(item, "clicked");
 }
 
+// Allows the operation and loads the list, as a user's first two presses do.
+bool loadList(QQuickWindow* window, QueueModel& model) {
+    click(window, QStringLiteral("allowButton"));
+    click(window, QStringLiteral("loadButton"));
+    return waitUntil(
+        "the list to load", [&] { return model.loaded(); }, 10000);
+}
+
 // Moves the clock a second at a time, each tick's driver calls back on the event loop before
 // it moves on, until the run has ended (and waits for no resume).
 bool runToEnd(ManualClock& clock, QueueModel& model) {
@@ -75,10 +83,7 @@ bool tour(Camera& camera) {
     QueueModel& model = program.model();
     bool ok = camera.shoot(window, QStringLiteral("1-before-load"));
 
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    ok &= waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    ok &= loadList(window, model);
     const FilmList films = model.films();
     for (int i : {0, 2, 5, 8})
         model.select(films.at(i).id, true);
@@ -152,10 +157,7 @@ bool longTeamAtTheMinimumSize(Camera& camera) {
     QQuickWindow* window = program.window();
     window->resize(window->minimumSize());
     QueueModel& model = program.model();
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     const FilmList films = model.films();
     for (int i : {1, 3})
         model.select(films.at(i).id, true);
@@ -182,10 +184,7 @@ bool rowFocus(Camera& camera) {
         return false;
     QQuickWindow* window = program.window();
     QueueModel& model = program.model();
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     findItem(window->contentItem(), QStringLiteral("clearButton"))
         ->forceActiveFocus(Qt::TabFocusReason);
     for (int i = 0; i < 6; ++i) {
@@ -248,10 +247,7 @@ bool waitingToResume(Camera& camera) {
     QQuickWindow* window = program.window();
     QueueModel& model = program.model();
     model.setResumesAutomatically(true);
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     const FilmList films = model.films();
     for (int i : {0, 2, 5})
         model.select(films.at(i).id, true);
@@ -307,10 +303,7 @@ private:
 bool startRun(Program& program, const std::vector<int>& indexes) {
     QQuickWindow* window = program.window();
     QueueModel& model = program.model();
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     const FilmList films = model.films();
     for (int i : indexes)
         model.select(films.at(i).id, true);
@@ -395,10 +388,7 @@ bool savedFiles(Camera& camera) {
         return false;
     QQuickWindow* window = program.window();
     QueueModel& model = program.model();
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     const FilmList films = model.films();
     const QStringList ids = {films.at(0).id, films.at(1).id, films.at(3).id};
     for (const QString& id : ids)
@@ -444,10 +434,7 @@ bool laptop(Camera& camera) {
     QQuickWindow* window = program.window();
     window->resize(1440, window->minimumHeight());
     QueueModel& model = program.model();
-    click(window, QStringLiteral("allowButton"));
-    click(window, QStringLiteral("loadButton"));
-    bool ok = waitUntil(
-        "the list to load", [&] { return model.loaded(); }, 10000);
+    bool ok = loadList(window, model);
     for (const Film& f : model.films())
         if (f.title.contains(u':') || f.title.contains(u'/'))
             model.select(f.id, true);
