@@ -15,19 +15,13 @@ function(pelorin_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 
-# pelorin_add_library(name SOURCES ... LIBS ...): a static library of the listed sources (an
-# interface library when none is a .cpp), its headers reachable by plain name from its folder.
+# pelorin_add_library(name SOURCES ... LIBS ...): a static library of the listed sources, its
+# headers reachable by plain name from its folder.
 function(pelorin_add_library name)
     cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
-    if(arg_SOURCES MATCHES "\\.cpp")
-        add_library(${name} STATIC ${arg_SOURCES})
-        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-        target_link_libraries(${name} PUBLIC ${arg_LIBS})
-    else()
-        add_library(${name} INTERFACE ${arg_SOURCES})
-        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
-        target_link_libraries(${name} INTERFACE ${arg_LIBS})
-    endif()
+    add_library(${name} STATIC ${arg_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${arg_LIBS})
 endfunction()
 
 # pelorin_share_real_time(target regex): the target's tests whose names match `regex` time
@@ -42,4 +36,33 @@ function(pelorin_share_real_time target regex)
         "    endif()\n"
         "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# pelorin_apple_sources(target [OBJC_ARC] files...): sources only the Apple build compiles, added
+# to the target there (Objective-C++ with ARC when OBJC_ARC is given). Elsewhere they are noted,
+# so that the listed-sources check counts them as listed though this build compiles none.
+function(pelorin_apple_sources target)
+    cmake_parse_arguments(arg "OBJC_ARC" "" "" ${ARGN})
+    set(files ${arg_UNPARSED_ARGUMENTS})
+    if(APPLE)
+        target_sources(${target} PRIVATE ${files})
+        if(arg_OBJC_ARC)
+            set_source_files_properties(${files} PROPERTIES COMPILE_OPTIONS -fobjc-arc)
+        endif()
+    else()
+        pelorin_note_elsewhere(${files})
+    endif()
+endfunction()
+
+# pelorin_other_platform(files...): listed sources of the other platform's backends, which this
+# build keeps out of the compile (and the listed-sources check counts as listed).
+function(pelorin_other_platform)
+    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    pelorin_note_elsewhere(${ARGN})
+endfunction()
+
+function(pelorin_note_elsewhere)
+    set(files ${ARGN})
+    list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_property(GLOBAL APPEND PROPERTY PELORIN_ELSEWHERE_SOURCES ${files})
 endfunction()

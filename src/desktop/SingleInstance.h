@@ -45,9 +45,6 @@ public:
     // came before this is set is carried out at once.
     void onRaise(std::function<void()> raise);
 
-    QString lockPath() const { return lockPath_; }
-    QString serverName() const { return serverName_; }
-
 private:
     void answer();
 

@@ -2,6 +2,7 @@
 
 #include "Redaction.h"
 #include "RowWalk.h"
+#include "SCNames.h"
 #include "TextRules.h"
 
 #include <algorithm>
@@ -311,7 +312,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString&
     const SCUI::Elements sheets = ui.children(window, ax::attr::sheets);
     const bool transferShown =
         std::any_of(sheets.begin(), sheets.end(), [&](const ax::Element& sheet) {
-            return ui.string(sheet, ax::attr::description) != QLatin1String("alert");
+            return ui.string(sheet, ax::attr::description) != sc::alertDescription;
         });
     if (!transferShown)
         return report;

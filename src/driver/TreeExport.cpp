@@ -2,6 +2,7 @@
 
 #include "ProgramVersion.h"
 #include "Redaction.h"
+#include "SCNames.h"
 #include "TextRules.h"
 #include "TreeFormat.h"
 
@@ -24,7 +25,7 @@ std::string utf8(const QString& text) {
 // The texts the driver's rules look for stay as they are, so that a redacted file still shows
 // the fault.
 bool keptAsIs(const QString& text) {
-    return isDownloadLabel(text) || SCUI::isLibraryTitle(text) || text == QLatin1String("alert");
+    return isDownloadLabel(text) || SCUI::isLibraryTitle(text) || text == sc::alertDescription;
 }
 
 // The application's version as the platform shows it; null when it cannot be read.

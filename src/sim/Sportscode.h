@@ -221,6 +221,8 @@ private:
     void showTransfer(const TransferView& view);
     void removeProgressSheet();
     void showTransferAlert(bool shown);
+    // An alert sheet telling `message`, its OK button pressable.
+    ax::Element makeAlertSheet(const QString& message);
     void saveFiles(const Item& item);
     ax::ErrorCode selectRows(const ax::Value& requested);
     ax::ErrorCode pressDownload();

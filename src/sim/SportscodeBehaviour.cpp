@@ -1,4 +1,5 @@
 // What the simulated application does: transfers, presses, selection, saved files.
+#include "SCNames.h"
 #include "SimValues.h"
 #include "Sportscode.h"
 #include "ax/BoundedLog.h"
@@ -93,20 +94,25 @@ void Sportscode::removeProgressSheet() {
     refreshSheets();
 }
 
+ax::Element Sportscode::makeAlertSheet(const QString& message) {
+    const ax::Element alert =
+        make(Part::AlertSheet, {{ax::attr::role, text(ax::role::sheet)},
+                                {ax::attr::description, sc::alertDescription}});
+    child(alert, Part::AlertText,
+          {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, message}});
+    const ax::Element ok = child(alert, Part::AlertButton,
+                                 {{ax::attr::role, text(ax::role::button)},
+                                  {ax::attr::title, text("OK")},
+                                  {ax::attr::enabled, 1.0}});
+    tree_.onAction(ok, ax::action::press, [this, alert] { return pressAlertButton(alert); });
+    return alert;
+}
+
 void Sportscode::showTransferAlert(bool shown) {
     if (shown == !transferAlert_.isNull())
         return;
     if (shown) {
-        transferAlert_ = make(Part::AlertSheet, {{ax::attr::role, text(ax::role::sheet)},
-                                                 {ax::attr::description, text("alert")}});
-        child(transferAlert_, Part::AlertText,
-              {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, faults_.alertText}});
-        const ax::Element ok = child(transferAlert_, Part::AlertButton,
-                                     {{ax::attr::role, text(ax::role::button)},
-                                      {ax::attr::title, text("OK")},
-                                      {ax::attr::enabled, 1.0}});
-        const ax::Element alert = transferAlert_;
-        tree_.onAction(ok, ax::action::press, [this, alert] { return pressAlertButton(alert); });
+        transferAlert_ = makeAlertSheet(faults_.alertText);
     } else {
         drop(transferAlert_);
         transferAlert_ = ax::Element();
@@ -268,7 +274,7 @@ void Sportscode::load(const Library& library) {
     std::vector<Item> items;
     for (Item item : library.items) {
         if (item.identifier.isEmpty())
-            item.identifier = QStringLiteral("libraryDataIndicator-%1").arg(nextIdentifier_++);
+            item.identifier = sc::rowIDPrefix + QString::number(nextIdentifier_++);
         items.push_back(std::move(item));
     }
     libraries_[library.team] = std::move(items);
@@ -285,7 +291,7 @@ QString Sportscode::addItem(Item item) {
 QString Sportscode::insertItem(int index, Item item) {
     Lock lock(mutex_);
     if (item.identifier.isEmpty())
-        item.identifier = QStringLiteral("libraryDataIndicator-%1").arg(nextIdentifier_++);
+        item.identifier = sc::rowIDPrefix + QString::number(nextIdentifier_++);
     auto& items = shownItems();
     index = std::clamp(index, 0, static_cast<int>(items.size()));
     items.insert(items.begin() + index, item);
@@ -410,16 +416,7 @@ void Sportscode::showAlert(const QString& message) {
     manualAlert_ = message;
     if (!running_)
         return;
-    manualAlertSheet_ = make(Part::AlertSheet, {{ax::attr::role, text(ax::role::sheet)},
-                                                {ax::attr::description, text("alert")}});
-    child(manualAlertSheet_, Part::AlertText,
-          {{ax::attr::role, text(ax::role::staticText)}, {ax::attr::value, message}});
-    const ax::Element ok = child(manualAlertSheet_, Part::AlertButton,
-                                 {{ax::attr::role, text(ax::role::button)},
-                                  {ax::attr::title, text("OK")},
-                                  {ax::attr::enabled, 1.0}});
-    const ax::Element alert = manualAlertSheet_;
-    tree_.onAction(ok, ax::action::press, [this, alert] { return pressAlertButton(alert); });
+    manualAlertSheet_ = makeAlertSheet(message);
     refreshSheets();
 }
 

@@ -1,5 +1,6 @@
 // Building and refreshing the simulated interface's elements.
 #include "ProgramVersion.h"
+#include "SCNames.h"
 #include "SimValues.h"
 #include "Sportscode.h"
 
@@ -97,7 +98,7 @@ void Sportscode::buildLibraryWindow() {
     if (layout_.teamSwitcher) {
         switcher_ = child(toolbar, Part::TeamSwitcher,
                           {{ax::attr::role, text(ax::role::popUpButton)},
-                           {ax::attr::identifier, text("hudlLibraryTeamSwitcher")},
+                           {ax::attr::identifier, sc::teamSwitcherID},
                            {ax::attr::value, text("")},
                            {ax::attr::title, text("")}});
     }

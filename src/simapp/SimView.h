@@ -2,6 +2,7 @@
 
 #include "DocumentsModel.h"
 #include "RowsModel.h"
+#include "SCNames.h"
 #include "Sportscode.h"
 
 #include <QObject>
@@ -28,11 +29,16 @@ class SimView final : public QObject {
     Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel* documents READ documents CONSTANT)
     Q_PROPERTY(QStringList otherWindows READ otherWindows NOTIFY otherWindowsChanged)
+    // Sportscode's own names for the parts the windows draw.
+    Q_PROPERTY(QString teamSwitcherID READ teamSwitcherID CONSTANT)
+    Q_PROPERTY(QString alertDescription READ alertDescription CONSTANT)
 
 public:
     SimView(sim::Sportscode& sim, const sim::Layout& layout, QObject* parent = nullptr);
 
     QString team() const { return state_.team; }
+    static QString teamSwitcherID() { return sc::teamSwitcherID; }
+    static QString alertDescription() { return sc::alertDescription; }
     QAbstractItemModel* rows() { return &rows_; }
     QString downloadTitle() const { return layout_.downloadTitle; }
     bool downloadEnabled() const { return state_.downloadEnabled; }

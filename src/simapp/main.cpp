@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
@@ -59,7 +58,11 @@ int main(int argc, char** argv) {
     if (options->commands)
         channel = std::make_unique<simapp::CommandChannel>(commands, view);
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("sim"), &view);
+    // The window names the view as a type and takes it as its required property, as the
+    // program's window takes its model.
+    qmlRegisterUncreatableType<simapp::SimView>("SportscodeSim", 1, 0, "SimView",
+                                                QStringLiteral("given to the window"));
+    engine.setInitialProperties({{QStringLiteral("sim"), QVariant::fromValue(&view)}});
     engine.load(QUrl(QStringLiteral("qrc:/sim/qml/LibraryWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

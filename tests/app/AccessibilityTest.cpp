@@ -119,6 +119,7 @@ TEST_F(Accessibility, NamesCarryWhatTheEyeSees) {
         {3, {"① 一覧を読み込む：完了", "② 項目を選ぶ：完了", "③ ダウンロード：進行中"}},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << s.step);
         queue.set(&FakeQueue::step, s.step);
         for (int n = 1; n <= 3; ++n) {
             const QString card = QStringLiteral("flowStep%1").arg(n);

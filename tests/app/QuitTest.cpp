@@ -78,6 +78,25 @@ protected:
         return found;
     }
     void triggerCommand() const { QMetaObject::invokeMethod(named("quitCommand"), "triggered"); }
+
+    struct Way {
+        const char* name;
+        std::function<void()> ask;
+    };
+    // Every way to quit, named for the failure they print.
+    std::vector<Way> waysToQuit() {
+        return {
+            {"the menu command 「Pelorinを終了」", [this] { triggerCommand(); }},
+            {"its key, Ctrl+Q",
+             [this] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }},
+            {"the system's request to quit",
+             [] {
+                 QWindowSystemInterface::handleApplicationTermination<
+                     QWindowSystemInterface::SynchronousDelivery>();
+             }},
+            {"closing the window", [this] { window->close(); }},
+        };
+    }
     bool asking() const { return named("quitConfirmation")->property("visible").toBool(); }
     void press(const char* button) const { QMetaObject::invokeMethod(named(button), "clicked"); }
 
@@ -94,20 +113,7 @@ protected:
 };
 
 TEST_F(Quit, EachWayEndsTheEventLoopWhileNothingRuns) {
-    const struct {
-        const char* name;
-        std::function<void()> ask;
-    } ways[] = {
-        {"the menu command 「Pelorinを終了」", [this] { triggerCommand(); }},
-        {"its key, Ctrl+Q", [this] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }},
-        {"the system's request to quit",
-         [] {
-             QWindowSystemInterface::handleApplicationTermination<
-                 QWindowSystemInterface::SynchronousDelivery>();
-         }},
-        {"closing the window", [this] { window->close(); }},
-    };
-    for (const auto& way : ways) {
+    for (const Way& way : waysToQuit()) {
         SCOPED_TRACE(way.name);
         showWindow();
         EXPECT_EQ(runLoop({way.ask}), 0);
@@ -118,25 +124,19 @@ TEST_F(Quit, EachWayEndsTheEventLoopWhileNothingRuns) {
 // Each way asks; declined, the run goes on with the window open; confirmed, the loop ends.
 TEST_F(Quit, DuringARunEachWayAsksFirst) {
     startRun();
-    const std::function<void()> ways[] = {
-        [this] { triggerCommand(); },
-        [this] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); },
-        [] {
-            QWindowSystemInterface::handleApplicationTermination<
-                QWindowSystemInterface::SynchronousDelivery>();
-        },
-        [this] { window->close(); },
-    };
     std::vector<std::function<void()>> steps;
-    for (const auto& way : ways) {
-        steps.push_back(way);
-        steps.push_back([this] {
+    for (const Way& way : waysToQuit()) {
+        const char* name = way.name;
+        steps.push_back(way.ask);
+        steps.push_back([this, name] {
+            SCOPED_TRACE(name);
             EXPECT_TRUE(asking());
             EXPECT_EQ(named("quitQuestion")->property("text").toString(),
                       QStringLiteral("ダウンロード中です。終了しますか？"));
             press("keepRunningButton");
         });
-        steps.push_back([this] {
+        steps.push_back([this, name] {
+            SCOPED_TRACE(name);
             EXPECT_FALSE(asking());
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(app->queue()->running());

@@ -174,6 +174,7 @@ TEST(ConnectionCheck, RunningStepNamesTheProcessAndItsVersion) {
         {QString(), QStringLiteral("PID 4242")},
     };
     for (const auto& [version, found] : cases) {
+        SCOPED_TRACE(::testing::Message() << "version \"" << version.toStdString() << '"');
         ManualClock clock;
         QTemporaryDir downloads;
         sim::Sportscode app(clock, downloads.path());

@@ -86,6 +86,7 @@ TEST_F(DownloadTest, ARefusedSelectionStopsBeforeDownloadIsLookedFor) {
 TEST_F(DownloadTest, ASelectionThatReadsBackWrongStopsBeforePressing) {
     const std::vector<Element> readBacks[] = {{}, {target, other}, {other}};
     for (const auto& readBack : readBacks) {
+        SCOPED_TRACE(::testing::Message() << "read back as row " << (&readBack - readBacks));
         tree.onSet(table, "AXSelectedRows", [&](const ax::Value&) {
             tree.set(table, "AXSelectedRows", readBack);
             return ax::success;

@@ -30,6 +30,7 @@ TEST_F(LibraryTest, RecognisesTheLibraryWindowByIdentifierTitleOrTeamSwitcher) {
         {{"AXTitle", text("チームライブラリー")}},
     };
     for (const auto& attributes : passing) {
+        SCOPED_TRACE(::testing::Message() << "window of row " << (&attributes - passing));
         listed = {lower};
         Element w = window(attributes);
         tree.set(app, "AXWindows", std::vector<Element>{lower, w, untitled});

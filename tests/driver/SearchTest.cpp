@@ -27,6 +27,7 @@ TEST_F(SearchTest, ReadersTurnEveryFailureIntoAnEmptyAnswer) {
         bool enabled;
     } enabledCases[] = {{1.0, true}, {0.5, true}, {0.0, false}, {text("1"), false}, {{}, false}};
     for (const auto& c : enabledCases) {
+        SCOPED_TRACE(::testing::Message() << "AXEnabled of row " << (&c - enabledCases));
         tree.set(e, "AXEnabled", c.value);
         EXPECT_EQ(ui.enabled(e), c.enabled);
     }

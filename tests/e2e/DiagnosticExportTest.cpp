@@ -168,7 +168,8 @@ TEST_F(DiagnosticExport, RedactedPathsNameNoItemNorUserYetLeadToTheirDocuments) 
     const std::string plain = diagnosticFile(SCUI(port.platform(), flag), {}, unredacted).dump();
     for (const QString& s : saved)
         EXPECT_NE(plain.find(QUrl::fromLocalFile(s).toString(QUrl::FullyEncoded).toStdString()),
-                  std::string::npos);
+                  std::string::npos)
+            << s.toStdString();
 }
 
 // Neither the check nor the export runs while a load is under way.

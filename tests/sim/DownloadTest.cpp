@@ -243,6 +243,7 @@ TEST_F(SimDownloadTest, SelectionFaultsNeverPressDownload) {
         {Selection::NoRow, "選択した項目を確認できないため停止しました。"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "selection " << int(c.selection));
         sim.faults().selection = c.selection;
         EXPECT_EQ(failureOf([&] { startDownload(QStringLiteral("Match B")); }),
                   QString::fromUtf8(c.message));

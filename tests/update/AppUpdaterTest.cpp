@@ -239,9 +239,13 @@ TEST_F(AppUpdaterTest, InstallingHoldsTheModelBackUntilAborted) {
 TEST_F(AppUpdaterTest, DeliveriesStopWithTheUpdater) {
     startIdle();
     framework->changeCanCheck(false); // queued for an object about to go
+    ASSERT_TRUE(updater->canCheck()) << "the change must still be on its way";
+    bool drained = false;
+    QMetaObject::invokeMethod(
+        qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
     updater.reset();
-    deliver(); // must not touch the destroyed updater
-    SUCCEED();
+    deliver(); // must not touch the destroyed updater (the sanitizer build sees a touch)
+    EXPECT_TRUE(drained) << "the queue holding the change was run past it";
 }
 
 } // namespace

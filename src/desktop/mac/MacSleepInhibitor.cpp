@@ -3,6 +3,7 @@
 // inhibitor goes). Sleep the user asks for (the lid, the menu) still happens, as it should.
 #include "DesktopLog.h"
 #include "MacPorts.h"
+#include "mac/CFText.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/pwr_mgt/IOPMLib.h>
@@ -18,16 +19,14 @@ public:
     void hold(const QString& reason) override {
         if (held_)
             return;
-        // Create rule: the name is ours to release once the assertion has it.
-        const CFStringRef name = CFStringCreateWithCharacters(
-            kCFAllocatorDefault, reinterpret_cast<const UniChar*>(reason.utf16()), reason.size());
+        // Ours to release once the assertion has it.
+        const cf::Owned<CFStringRef> name = cf::stringOf(reason);
         if (!name) {
             qCWarning(lcDesktop) << "Cannot keep the system awake: no name for the assertion.";
             return;
         }
         const IOReturn result = IOPMAssertionCreateWithName(
-            kIOPMAssertionTypePreventUserIdleSystemSleep, kIOPMAssertionLevelOn, name, &id_);
-        CFRelease(name);
+            kIOPMAssertionTypePreventUserIdleSystemSleep, kIOPMAssertionLevelOn, name.get(), &id_);
         held_ = result == kIOReturnSuccess;
         if (!held_)
             qCWarning(lcDesktop) << "Cannot keep the system awake: IOKit error" << result;

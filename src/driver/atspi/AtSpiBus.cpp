@@ -25,17 +25,6 @@ struct Bus::Attempt {
     std::shared_future<bool> connected;
 };
 
-QString keyOf(const Ref& ref) {
-    return ref.service + ref.path;
-}
-
-Ref refOf(const QString& key) {
-    const qsizetype slash = key.indexOf(u'/');
-    if (slash <= 0)
-        return {};
-    return {key.left(slash), key.mid(slash)};
-}
-
 QDBusMessage unavailable(const QDBusMessage& request) {
     return request.createErrorReply(QStringLiteral("org.a11y.Bus.Unavailable"),
                                     QStringLiteral("no accessibility bus"));

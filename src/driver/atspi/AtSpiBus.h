@@ -17,10 +17,6 @@
 
 namespace ax::atspi {
 
-// Bus names never contain '/', object paths start with it: the key is the two joined.
-QString keyOf(const Ref& ref);
-Ref refOf(const QString& key);
-
 inline const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 inline const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
 

@@ -287,40 +287,38 @@ unsigned AtSpiPlatform::needsOfAll(const QStringList& attributes) {
     return needs;
 }
 
+const AtSpiPlatform::Question AtSpiPlatform::questions[] = {
+    {needRole, roleRequest,
+     [](Facts& facts, const QDBusMessage& reply) { facts.role = atspi::decodeRole(reply); }},
+    {needName, nameRequest,
+     [](Facts& facts, const QDBusMessage& reply) { facts.name = atspi::decodeText(reply); }},
+    {needDescription, descriptionRequest,
+     [](Facts& facts, const QDBusMessage& reply) { facts.description = atspi::decodeText(reply); }},
+    {needChildren, childCountRequest,
+     [](Facts& facts, const QDBusMessage& reply) { facts.childCount = atspi::decodeCount(reply); }},
+    {needStates, stateRequest,
+     [](Facts& facts, const QDBusMessage& reply) {
+         facts.states = atspi::decodeStates(reply);
+         settle(facts, reply);
+     }},
+    {needActions, atspi::actionsRequest,
+     [](Facts& facts, const QDBusMessage& reply) { facts.actionsReply = reply; }},
+};
+
 void AtSpiPlatform::appendRequests(const Ref& ref, unsigned needs,
                                    std::vector<QDBusMessage>& requests) {
-    if (needs & needRole)
-        requests.push_back(roleRequest(ref));
-    if (needs & needName)
-        requests.push_back(nameRequest(ref));
-    if (needs & needDescription)
-        requests.push_back(descriptionRequest(ref));
-    if (needs & needChildren)
-        requests.push_back(childCountRequest(ref));
-    if (needs & needStates)
-        requests.push_back(stateRequest(ref));
-    if (needs & needActions)
-        requests.push_back(atspi::actionsRequest(ref));
+    for (const Question& question : questions)
+        if (needs & question.need)
+            requests.push_back(question.request(ref));
 }
 
 // The replies to appendRequests(), in its order.
 AtSpiPlatform::Facts AtSpiPlatform::factsFrom(unsigned needs, const QDBusMessage* replies) {
     Facts facts;
     facts.asked = needs;
-    if (needs & needRole)
-        facts.role = atspi::decodeRole(*replies++);
-    if (needs & needName)
-        facts.name = atspi::decodeText(*replies++);
-    if (needs & needDescription)
-        facts.description = atspi::decodeText(*replies++);
-    if (needs & needChildren)
-        facts.childCount = atspi::decodeCount(*replies++);
-    if (needs & needStates) {
-        facts.states = atspi::decodeStates(*replies);
-        settle(facts, *replies++);
-    }
-    if (needs & needActions)
-        facts.actionsReply = *replies;
+    for (const Question& question : questions)
+        if (needs & question.need)
+            question.take(facts, *replies++);
     return facts;
 }
 

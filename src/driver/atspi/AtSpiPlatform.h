@@ -64,6 +64,13 @@ private:
     static void appendRequests(const atspi::Ref& ref, unsigned needs,
                                std::vector<QDBusMessage>& requests);
     static Facts factsFrom(unsigned needs, const QDBusMessage* replies);
+    // Each need's request and where its reply goes, in the order a batch asks them.
+    struct Question {
+        unsigned need;
+        QDBusMessage (*request)(const atspi::Ref& ref);
+        void (*take)(Facts& facts, const QDBusMessage& reply);
+    };
+    static const Question questions[];
     static bool needsStateCheck(const Facts& facts);
     static void settle(Facts& facts, const QDBusMessage& states);
     void followUp(const std::vector<std::pair<atspi::Ref, Facts*>>& elements,

@@ -97,7 +97,7 @@ public:
     void setError(const Element& element, const QString& attribute, ErrorCode code,
                   double delaySeconds = 0);
     // A read that times out: errorCannotComplete after the messaging time-out last set on any
-    // element (the system default of 6 s when none was set). A tree is one application's
+    // element (defaultMessagingTimeout when none was set). A tree is one application's
     // interface, so that is the application's time-out for every element of it.
     void setTimeout(const Element& element, const QString& attribute);
     void clearError(const Element& element, const QString& attribute);
@@ -203,7 +203,7 @@ private:
     double requestDelay_ = 0;
     bool realDelays_ = false;
     double virtualDelay_ = 0;
-    double lastMessagingTimeout_ = 6.0;
+    double lastMessagingTimeout_ = defaultMessagingTimeout;
 };
 
 } // namespace ax

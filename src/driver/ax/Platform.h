@@ -36,6 +36,9 @@ inline ErrorCode countOf(const Reading& reading, std::int64_t& count) {
     return success;
 }
 
+// The Mac's messaging time-out, in seconds, while none is set.
+inline constexpr double defaultMessagingTimeout = 6.0;
+
 // The only door to the accessibility interface: exactly the operations the driver needs.
 // Implementations must be callable from any thread.
 class Platform {
@@ -59,7 +62,8 @@ public:
     // errorNotImplemented when the platform does not tell it. A diagnostic: one cheap request.
     virtual ErrorCode applicationVersion(std::int32_t pid, QString& version) = 0;
     // After this, every request to any element of that application (not only to this handle)
-    // returns within `seconds`, answering errorCannotComplete when the application is hung.
+    // returns within `seconds`, answering errorCannotComplete when the application is hung;
+    // 0 restores the system's default (defaultMessagingTimeout).
     virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
 
     virtual Reading copyAttributeValue(const Element& element, const QString& attribute) = 0;

@@ -103,7 +103,7 @@ ErrorCode MacPlatform::applicationVersion(std::int32_t pid, QString& version) {
 }
 
 void MacPlatform::setMessagingTimeout(const Element& application, double seconds) {
-    timeoutSeconds_ = seconds > 0 ? seconds : 6.0; // 0 restores the system's default
+    timeoutSeconds_ = seconds > 0 ? seconds : defaultMessagingTimeout;
     if (const AXUIElementRef ref = refOf(this, application))
         AXUIElementSetMessagingTimeout(ref, float(seconds));
     const Owned<AXUIElementRef> systemWide(AXUIElementCreateSystemWide());

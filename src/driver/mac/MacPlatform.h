@@ -47,7 +47,7 @@ public:
 private:
     Now now_;
     // The system's default until a time-out is set.
-    std::atomic<double> timeoutSeconds_{6.0};
+    std::atomic<double> timeoutSeconds_{defaultMessagingTimeout};
 };
 
 } // namespace ax

@@ -7,11 +7,6 @@
 
 namespace ax::mac {
 
-Owned<CFStringRef> stringOf(const QString& text) {
-    return Owned<CFStringRef>(CFStringCreateWithCharacters(
-        kCFAllocatorDefault, reinterpret_cast<const UniChar*>(text.utf16()), CFIndex(text.size())));
-}
-
 namespace {
 
 // The array retains its values (kCFTypeArrayCallBacks); the caller keeps its own references.

@@ -10,8 +10,8 @@
 namespace ax::mac {
 
 using pelorin::cf::Owned;
+using pelorin::cf::stringOf;
 using pelorin::cf::textOf;
-Owned<CFStringRef> stringOf(const QString& text);
 Owned<CFArrayRef> stringsOf(const QStringList& texts);
 
 // What a read gave (owned by the caller, who releases it; elements in it are retained where

@@ -62,11 +62,8 @@ private:
         if (url_ && path == path_)
             return url_;
         forget();
-        const CFStringRef text = CFStringCreateWithCharacters(
-            kCFAllocatorDefault, reinterpret_cast<const UniChar*>(path.utf16()), path.size());
-        url_ =
-            CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, false);
-        CFRelease(text);
+        url_ = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, cf::stringOf(path).get(),
+                                             kCFURLPOSIXPathStyle, false);
         if (!url_)
             throw DomainError(filesDomain, 1, QStringLiteral("保存ファイルを確認できません。"));
         path_ = path;

@@ -1,5 +1,7 @@
 #include "CFFreeSpace.h"
 
+#include "CFText.h"
+
 #include <CoreFoundation/CoreFoundation.h>
 
 namespace pelorin {
@@ -8,11 +10,8 @@ namespace {
 class CFFreeSpace final : public FreeSpace {
 public:
     std::optional<qint64> available(const QString& path) const override {
-        const CFStringRef text = CFStringCreateWithCharacters(
-            kCFAllocatorDefault, reinterpret_cast<const UniChar*>(path.utf16()), path.size());
-        const CFURLRef url =
-            CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, true);
-        CFRelease(text);
+        const CFURLRef url = CFURLCreateWithFileSystemPath(
+            kCFAllocatorDefault, cf::stringOf(path).get(), kCFURLPOSIXPathStyle, true);
         if (!url)
             return std::nullopt;
         CFTypeRef value = nullptr;

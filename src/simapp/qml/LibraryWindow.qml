@@ -6,9 +6,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQml.Models
+import SportscodeSim
 
 Window {
     id: library
+    required property SimView sim
     title: "Team Library"
     width: 760
     height: 600
@@ -56,7 +58,7 @@ Window {
                 border.color: "#b0b0b0"
                 Accessible.role: Accessible.ComboBox
                 Accessible.name: sim.team
-                Accessible.description: "hudlLibraryTeamSwitcher"
+                Accessible.description: sim.teamSwitcherID
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 8
@@ -211,7 +213,7 @@ Window {
             color: "#80000000"
             Accessible.role: Accessible.AlertMessage
             Accessible.name: "Alert"
-            Accessible.description: "alert"
+            Accessible.description: sim.alertDescription
             MouseArea { anchors.fill: parent }
             Rectangle {
                 anchors.centerIn: parent

@@ -28,6 +28,6 @@ double waited();
 // Cleared when a session opens.
 void setApplicationBundle(std::int32_t pid, const QString& path);
 // The system's default messaging time-out, which applies while none is set.
-constexpr double systemDefaultTimeout = 6.0;
+constexpr double systemDefaultTimeout = ax::defaultMessagingTimeout;
 
 } // namespace standin
