@@ -116,6 +116,12 @@ const Transient transients[] = {
      [](sim::Sportscode& a) { a.setAttributeTimeout(sim::Part::LibraryWindow, "AXRole"); },
      [](sim::Sportscode& a) { a.setAttributeError(sim::Part::LibraryWindow, "AXRole", 0); },
      u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_s},
+    // A tick's reading of the progress sheet times out: the sheet is there all the same, so
+    // the stop is Sportscode not answering, never the sheet closed before the end.
+    {"SheetNoAnswer",
+     [](sim::Sportscode& a) { a.setAttributeTimeout(sim::Part::ProgressSheet, "AXChildren"); },
+     [](sim::Sportscode& a) { a.setAttributeError(sim::Part::ProgressSheet, "AXChildren", 0); },
+     u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_s},
     {"ConnectionFails",
      [](sim::Sportscode& a) {
          a.setAttributeError(sim::Part::Application, "AXWindows", ax::errorFailure);
