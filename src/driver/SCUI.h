@@ -15,13 +15,6 @@
 
 namespace pelorin {
 
-// Operates Sportscode through the accessibility port. Every call reads the application afresh:
-// nothing read is kept. It holds the port and the extension flag it hides saved files with, both
-// given by whoever builds it and outliving it.
-//
-// Every reader follows one rule: "no value" and "attribute unsupported" read as absent (empty
-// text, empty list, false); a lost answer (a time-out, a vanished element) throws
-// connectionError(), so that a reading cut short never passes for a whole one.
 // "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
 SCError connectionError(ax::ErrorCode code);
 // "Sportscodeが応答しません。…": Sportscode is there but answers nothing within the time-out.
@@ -35,6 +28,14 @@ struct WalkOptions {
     bool skipTables = false;
 };
 
+// Operates Sportscode through the accessibility port. Every call reads the application afresh:
+// nothing read is kept. It holds the port and the extension flag it hides saved files with, both
+// given by whoever builds it and outliving it.
+//
+// Every reader follows one rule: a value that is not there ("no value", "attribute
+// unsupported", or an answer the backend refused or could not make sense of) reads as absent
+// (empty text, empty list, false); a lost answer (a time-out, a vanished element) throws
+// connectionError(), so that a reading cut short never passes for a whole one.
 class SCUI {
 public:
     using Elements = std::vector<ax::Element>;

@@ -34,9 +34,12 @@ protected:
         model->setResumesAutomatically(resumes);
     }
 
+    // Until the run has read item 2's sheet under way.
     void untilItemTwoTransfers() {
         ASSERT_TRUE(tickUntil([&] {
-            return model.get()->activeTitle() == "Match 2" && app.transfer().has_value();
+            const double progress = model.get()->progress();
+            return model.get()->activeTitle() == "Match 2" && app.transfer().has_value() &&
+                   progress > 0 && progress < 1;
         })) << model->message().toStdString();
     }
 
