@@ -56,8 +56,8 @@ QStringList rolesOf(const SCUI& ui, const SCUI::Elements& elements) {
 QStringList rowRolesWithoutRows(const SCUI& ui, const SCUI::Elements& rows) {
     QStringList roles;
     for (const std::vector<ax::Reading>& read : ui.readingsOfEach(rows, {ax::attr::role})) {
-        ui.checkAnswered(read.front().code);
-        const auto* role = std::get_if<QString>(&read.front().value);
+        const ax::Value value = SCUI::valueOf(read.front());
+        const auto* role = std::get_if<QString>(&value);
         const QString shown = role && !role->isEmpty() ? *role : QStringLiteral("（役割なし）");
         if (shown == ax::role::row)
             return {};
@@ -113,9 +113,7 @@ QString ConnectionReport::text() const {
     return lines.join(u'\n');
 }
 
-ConnectionReport checkConnection(const SCUI& given) {
-    // As the list's load reads: an answer lost on the way fails the step.
-    const SCUI ui = given.failingOnLostAnswers();
+ConnectionReport checkConnection(const SCUI& ui) {
     ax::Platform& platform = ui.platform();
     ConnectionReport report;
     Steps steps(report);
@@ -236,7 +234,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString&
             QStringLiteral("役割 ") + ax::role::table + QStringLiteral(" か ") + ax::role::outline +
                 QStringLiteral(" の要素を探しましたが、ウィンドウの子要素は ") +
                 listed(rolesOf(ui, ui.children(window))) + QStringLiteral("、その下の要素は ") +
-                listed(rolesOf(ui, ui.walk(window, 0, true))),
+                listed(rolesOf(ui, ui.walk(window, {.skipTables = true}))),
             e.description());
     }
     steps.pass(tableStep, ui.string(table.first, ax::attr::role));
@@ -292,7 +290,7 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString&
     const QString buttonStep = begin(QStringLiteral("Downloadボタン"));
     if (!ui.downloadButton(window)) {
         QStringList labels, titles;
-        for (const ax::Element& e : ui.walk(window, 0, true))
+        for (const ax::Element& e : ui.walk(window, {.skipTables = true}))
             if (ui.string(e, ax::attr::role) == ax::role::button) {
                 titles.append(ui.string(e, ax::attr::title));
                 labels.append(quoted(titles.back()));

@@ -19,10 +19,28 @@ const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 const QStringList factNames{ax::attr::role, ax::attr::children, ax::attr::identifier,
                             ax::attr::value, ax::attr::title};
 
-QString textOf(ax::Value& value) {
-    auto* text = std::get_if<QString>(&value);
-    return text ? std::move(*text) : QString();
-}
+// One attribute's answer, read by the readers' rule only where the walk uses it: an attribute
+// asked for but not used loses nothing when its answer is lost.
+template <class T> class Answer {
+public:
+    Answer() = default;
+    explicit Answer(ax::Reading reading)
+        : code_(reading.code) {
+        if (auto* value = std::get_if<T>(&reading.value))
+            value_ = std::move(*value);
+    }
+    const T& get() const {
+        SCUI::valueOf({code_, {}});
+        return value_;
+    }
+    // The value as far as it was answered, for where a lost answer counts only later.
+    const T& got() const { return value_; }
+    ax::ErrorCode code() const { return code_; }
+
+private:
+    T value_{};
+    ax::ErrorCode code_ = ax::success;
+};
 
 bool isTextRole(const QString& role) {
     return role == ax::role::staticText || role == ax::role::textField;
@@ -38,32 +56,19 @@ void keepText(QStringList& kept, const QString& role, const QString& text) {
 
 // What one request tells of an element.
 struct Facts {
-    QString role;
-    SCUI::Elements children;
-    QString identifier;
-    QString text; // "AXValue", or "AXTitle" when that is empty
-    // Each answer's code, checked only where the walk uses the answer: an unused attribute
-    // that timed out loses nothing.
-    ax::ErrorCode roleCode = ax::success, childrenCode = ax::success, identifierCode = ax::success,
-                  textCode = ax::success;
+    Answer<QString> role;
+    Answer<SCUI::Elements> children;
+    Answer<QString> identifier;
+    Answer<QString> text; // "AXValue", or "AXTitle" when that is empty
 };
 
 Facts factsFrom(std::vector<ax::Reading> readings) {
-    Facts facts;
-    facts.role = textOf(readings[0].value);
-    facts.roleCode = readings[0].code;
-    if (auto* children = std::get_if<SCUI::Elements>(&readings[1].value))
-        facts.children = std::move(*children);
-    facts.childrenCode = readings[1].code;
-    facts.identifier = textOf(readings[2].value);
-    facts.identifierCode = readings[2].code;
-    facts.text = textOf(readings[3].value);
-    facts.textCode = readings[3].code;
-    if (facts.text.isEmpty()) {
-        facts.text = textOf(readings[4].value);
-        if (!SCUI::lostAnswer(facts.textCode)) // the title is asked for only after the value
-            facts.textCode = readings[4].code;
-    }
+    Facts facts{Answer<QString>(std::move(readings[0])),
+                Answer<SCUI::Elements>(std::move(readings[1])),
+                Answer<QString>(std::move(readings[2])), Answer<QString>(std::move(readings[3]))};
+    // The title is asked for only after the value: a lost value stays lost.
+    if (facts.text.got().isEmpty() && !SCUI::lostAnswer(facts.text.code()))
+        facts.text = Answer<QString>(std::move(readings[4]));
     return facts;
 }
 
@@ -90,6 +95,10 @@ private:
     struct Kept {
         QStringList texts;
         ax::ErrorCode lost = ax::success;
+        const QStringList& get() const {
+            SCUI::valueOf({lost, {}});
+            return texts;
+        }
     };
     struct Entry {
         ax::Element element;
@@ -107,8 +116,6 @@ private:
     // The element's facts for the cells' reading, which starts over once they are answered.
     const Facts& factsOf(const ax::Element& element, const std::vector<Entry>& queued = {},
                          std::size_t from = 0, std::size_t budget = 1);
-    // The role and children every visit uses.
-    void checkVisited(const Facts& known) const;
     const SCUI::Elements& sheets(const ax::Element& element);
     // Queues what walk() would queue after visiting this element: its children, then a
     // window's sheets.
@@ -169,11 +176,6 @@ const Facts& RowWalk::factsOf(const ax::Element& element, const std::vector<Entr
     throw Pending{};
 }
 
-void RowWalk::checkVisited(const Facts& known) const {
-    ui_.checkAnswered(known.roleCode);
-    ui_.checkAnswered(known.childrenCode);
-}
-
 const SCUI::Elements& RowWalk::sheets(const ax::Element& element) {
     auto found = sheets_.find(element);
     if (found == sheets_.end())
@@ -183,9 +185,9 @@ const SCUI::Elements& RowWalk::sheets(const ax::Element& element) {
 
 template <class Push>
 void RowWalk::expand(const ax::Element& element, const Facts& known, Push push) {
-    for (const ax::Element& child : known.children)
+    for (const ax::Element& child : known.children.get())
         push(child);
-    if (known.role == ax::role::window)
+    if (known.role.get() == ax::role::window)
         for (const ax::Element& sheet : sheets(element))
             push(sheet);
 }
@@ -218,39 +220,33 @@ bool RowWalk::walk() {
 }
 
 void RowWalk::visit(const Entry& entry, const Facts& known) {
-    checkVisited(known);
-    if (!stableID_) {
-        ui_.checkAnswered(known.identifierCode);
-        if (known.identifier.startsWith(rowIDPrefix))
-            stableID_ = known.identifier;
-    }
-    if (entry.owner >= 0) {
-        Kept& share = kept_[std::size_t(entry.owner)];
-        keepText(share.texts, known.role, known.text);
-        if (isTextRole(known.role) && share.lost == ax::success && SCUI::lostAnswer(known.textCode))
-            share.lost = known.textCode;
-    }
+    const QString& role = known.role.get();
     int index = 0;
     expand(entry.element, known, [&](const ax::Element& element) {
         work_.push_back({element, entry.depth + 1, entry.depth == 0 ? index++ : entry.owner});
     });
     if (entry.depth == 0)
         kept_.resize(std::size_t(index));
+    if (!stableID_ && known.identifier.get().startsWith(rowIDPrefix))
+        stableID_ = known.identifier.get();
+    if (entry.owner >= 0) {
+        // Whether this share's texts are used is known only once the row's children are.
+        Kept& share = kept_[std::size_t(entry.owner)];
+        keepText(share.texts, role, known.text.got());
+        if (isTextRole(role) && share.lost == ax::success && SCUI::lostAnswer(known.text.code()))
+            share.lost = known.text.code();
+    }
 }
 
 // The cells' texts; read again from the start each time answers were wanted (only the cells
 // that the row's walk did not read alone need any).
 RowTexts RowWalk::columns() {
     RowTexts result{{}, stableID_};
-    const SCUI::Elements& rowChildren = answered_.at(row_).children;
+    const SCUI::Elements& rowChildren = answered_.at(row_).children.get();
     for (std::size_t i = 0; i < rowChildren.size(); ++i) {
-        const Facts& child = factsOf(rowChildren[i]);
-        ui_.checkAnswered(child.roleCode);
-        if (child.role != ax::role::cell)
+        if (factsOf(rowChildren[i]).role.get() != ax::role::cell)
             continue;
-        if (shares_)
-            ui_.checkAnswered(kept_[i].lost);
-        result.columns.append(shares_ ? kept_[i].texts.join(u' ') : cellText(rowChildren[i]));
+        result.columns.append(shares_ ? kept_[i].get().join(u' ') : cellText(rowChildren[i]));
     }
     return result;
 }
@@ -265,13 +261,12 @@ QString RowWalk::cellText(const ax::Element& cell) {
         if (entry.depth >= walkDepthLimit || !visited.insert(entry.element).second)
             continue;
         const Facts& found = factsOf(entry.element, work, next, walkLimit - visited.size() + 1);
-        checkVisited(found);
-        if (isTextRole(found.role))
-            ui_.checkAnswered(found.textCode);
-        keepText(kept, found.role, found.text);
+        const QString& role = found.role.get();
         expand(entry.element, found, [&, level = entry.depth](const ax::Element& e) {
             work.push_back({e, level + 1, -1});
         });
+        if (isTextRole(role))
+            keepText(kept, role, found.text.get());
     }
     return kept.join(u' ');
 }

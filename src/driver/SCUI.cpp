@@ -30,25 +30,18 @@ SCError notAnswering() {
                        "直らない場合はSportscodeを再起動してください。"));
 }
 
-SCUI SCUI::failingOnLostAnswers() const {
-    SCUI strict = *this;
-    strict.lostAnswersFail_ = true;
-    return strict;
-}
-
 bool SCUI::lostAnswer(ax::ErrorCode code) {
     return code == ax::errorCannotComplete || code == ax::errorInvalidElement;
 }
 
-void SCUI::checkAnswered(ax::ErrorCode code) const {
-    if (lostAnswersFail_ && lostAnswer(code))
-        throw connectionError(code);
+ax::Value SCUI::valueOf(ax::Reading reading) {
+    if (lostAnswer(reading.code))
+        throw connectionError(reading.code);
+    return reading.code == ax::success ? std::move(reading.value) : ax::Value{};
 }
 
 ax::Value SCUI::attribute(const ax::Element& element, const QString& name) const {
-    ax::Reading reading = platform_->copyAttributeValue(element, name);
-    checkAnswered(reading.code);
-    return reading.code == ax::success ? std::move(reading.value) : ax::Value{};
+    return valueOf(platform_->copyAttributeValue(element, name));
 }
 
 QString SCUI::string(const ax::Element& element, const QString& name) const {
@@ -117,9 +110,8 @@ bool SCUI::enabled(const ax::Element& element) const {
 
 // ---- searches -----------------------------------------------------------------------------
 
-void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
-                     const Visit& visit) const {
-    std::vector<std::pair<ax::Element, int>> work{{root, depth}};
+void SCUI::visitWalk(const ax::Element& root, WalkOptions options, const Visit& visit) const {
+    std::vector<std::pair<ax::Element, int>> work{{root, 0}};
     std::unordered_set<ax::Element> visited;
     std::size_t returned = 0;
     for (std::size_t next = 0; next < work.size() && returned < walkLimit;) {
@@ -129,7 +121,7 @@ void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
         ++returned;
         const QString role = string(element, ax::attr::role);
         visit(element, role);
-        if (skipTables && ax::isTableRole(role))
+        if (options.skipTables && ax::isTableRole(role))
             continue;
         for (const ax::Element& child : children(element))
             work.emplace_back(child, level + 1);
@@ -139,9 +131,9 @@ void SCUI::visitWalk(const ax::Element& root, int depth, bool skipTables,
     }
 }
 
-SCUI::Elements SCUI::walk(const ax::Element& root, int depth, bool skipTables) const {
+SCUI::Elements SCUI::walk(const ax::Element& root, WalkOptions options) const {
     Elements result;
-    visitWalk(root, depth, skipTables,
+    visitWalk(root, options,
               [&](const ax::Element& element, const QString&) { result.push_back(element); });
     return result;
 }
@@ -233,9 +225,8 @@ SCUI::Elements SCUI::windows() const {
     const Elements all = children(application);
     const auto roles = readingsOfEach(all, {ax::attr::role});
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const ax::Reading& role = roles[i].front();
-        checkAnswered(role.code);
-        const auto* text = std::get_if<QString>(&role.value);
+        const ax::Value role = valueOf(roles[i].front());
+        const auto* text = std::get_if<QString>(&role);
         if (text && *text == ax::role::window)
             appendOnce(list, all[i]);
     }

@@ -15,9 +15,6 @@
 
 namespace pelorin {
 
-// Operates Sportscode through the accessibility port. Stateless: every call reads the
-// application afresh; it holds only the port and the extension flag it hides saved files with,
-// both given by whoever builds it and outliving it.
 // "Sportscodeへの接続に失敗しました（AX <code>）…": Sportscode did not answer, or went away.
 SCError connectionError(ax::ErrorCode code);
 // "Sportscodeが応答しません。…": Sportscode is there but answers nothing within the time-out.
@@ -25,6 +22,20 @@ SCError notAnswering();
 // "Sportscodeのボタンを操作できませんでした。…": a press that failed, or did nothing.
 SCError pressFailure();
 
+// How SCUI::walk() goes down the tree.
+struct WalkOptions {
+    // A table's own element is returned, its contents are not read.
+    bool skipTables = false;
+};
+
+// Operates Sportscode through the accessibility port. Every call reads the application afresh:
+// nothing read is kept. It holds the port and the extension flag it hides saved files with, both
+// given by whoever builds it and outliving it.
+//
+// Every reader follows one rule: a value that is not there ("no value", "attribute
+// unsupported", or an answer the backend refused or could not make sense of) reads as absent
+// (empty text, empty list, false); a lost answer (a time-out, a vanished element) throws
+// connectionError(), so that a reading cut short never passes for a whole one.
 class SCUI {
 public:
     using Elements = std::vector<ax::Element>;
@@ -52,18 +63,17 @@ public:
 
     ax::Platform& platform() const { return *platform_; }
 
-    // The same reader, except that an answer lost to a time-out or a vanished element fails
-    // the whole reading with connectionError(): a list read in part must not pass for whole.
-    SCUI failingOnLostAnswers() const;
+    // A time-out or a vanished element: the answer is lost, not absent.
     static bool lostAnswer(ax::ErrorCode code);
-    // Throws connectionError(code) when this reader fails on lost answers and the code is one.
-    void checkAnswered(ax::ErrorCode code) const;
+    // The readers' rule applied to one reading: its value; absent for any failure but a lost
+    // answer, which throws connectionError().
+    static ax::Value valueOf(ax::Reading reading);
 
-    // Readers: any other error reads as absent, empty text, empty list or false.
     ax::Value attribute(const ax::Element& element, const QString& name) const;
     QString string(const ax::Element& element, const QString& name) const;
     // Several attributes of one element in one request, one reading per name (a failed one holds
-    // no value); the caller decides with checkAnswered() which of them it needed.
+    // no value, and its code); the caller reads with valueOf() those it uses, so an attribute
+    // asked for but not needed loses nothing when its answer is lost.
     std::vector<ax::Reading> readings(const ax::Element& element, const QStringList& names) const;
     // The same attributes of several elements, their requests in flight together where the
     // platform allows.
@@ -75,7 +85,7 @@ public:
     bool offers(const ax::Element& element, const QString& action) const;
 
     // Bounded breadth-first searches.
-    Elements walk(const ax::Element& root, int depth = 0, bool skipTables = false) const;
+    Elements walk(const ax::Element& root, WalkOptions options = {}) const;
     std::optional<ax::Element> find(const ax::Element& root,
                                     const std::function<bool(const ax::Element&)>& test) const;
 
@@ -146,13 +156,12 @@ private:
     // The walk's visit: each element returned together with the role read while expanding it,
     // so that callers filtering by role need not ask for it a second time.
     using Visit = std::function<void(const ax::Element& element, const QString& role)>;
-    void visitWalk(const ax::Element& root, int depth, bool skipTables, const Visit& visit) const;
+    void visitWalk(const ax::Element& root, WalkOptions options, const Visit& visit) const;
     Progress progressAmong(const Elements& collected) const;
     static QStringList documentNames();
     UrlSet documentURLsAmong(const std::vector<ax::Reading>& readings) const;
 
     ax::Platform* platform_;
-    bool lostAnswersFail_ = false;
     ExtensionFlag* flag_;
 };
 

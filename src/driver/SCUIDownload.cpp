@@ -36,21 +36,19 @@ std::optional<ax::Element> SCUI::downloadButton(const ax::Element& window) const
 // Selects the item's row, checks that Sportscode holds exactly that selection and presses
 // Download; every check comes before the step it guards, so Download is never pressed for
 // another item.
-// The row search reads as the list's load does: an answer lost on the way fails the start.
 SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
                           const std::function<void()>& beforePress) const {
-    const SCUI reader = failingOnLostAnswers();
     const std::int32_t pid = connection().pid;
-    const ax::Element window = reader.library();
-    if (!canonicallyEqual(reader.team(window), expectedTeam))
+    const ax::Element window = library();
+    if (!canonicallyEqual(team(window), expectedTeam))
         throw SCError(QStringLiteral("チームが変更されました。一覧を読み直してください。"));
 
-    const auto [table, rowElements] = reader.rows(window);
+    const auto [table, rowElements] = rows(window);
     const auto isItem = [&](const std::optional<Film>& record) {
         return record && canonicallyEqual(record->id, item.id);
     };
     Elements matches;
-    const std::vector<std::optional<Film>> records = reader.films(rowElements);
+    const std::vector<std::optional<Film>> records = films(rowElements);
     for (std::size_t i = 0; i < rowElements.size(); ++i)
         if (isItem(records[i]))
             matches.push_back(rowElements[i]);
@@ -60,8 +58,8 @@ SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
 
     if (platform_->setAttributeValue(table, ax::attr::selectedRows, matches) != ax::success)
         throw SCError(QStringLiteral("Sportscodeで項目を選択できませんでした。"));
-    const Elements selected = reader.children(table, ax::attr::selectedRows);
-    if (selected.size() != 1 || !isItem(reader.film(selected.front())))
+    const Elements selected = children(table, ax::attr::selectedRows);
+    if (selected.size() != 1 || !isItem(film(selected.front())))
         throw SCError(QStringLiteral("選択した項目を確認できないため停止しました。"));
 
     const auto button = downloadButton(window);

@@ -78,12 +78,13 @@ std::vector<std::optional<Film>> SCUI::films(const Elements& rows) const {
 
 bool SCUI::offers(const ax::Element& element, const QString& action) const {
     QStringList names;
-    return platform_->copyActionNames(element, names) == ax::success && names.contains(action);
+    const ax::ErrorCode code = platform_->copyActionNames(element, names);
+    if (lostAnswer(code))
+        throw connectionError(code);
+    return code == ax::success && names.contains(action);
 }
 
 SCUI::Snapshot SCUI::snapshot() const {
-    if (!lostAnswersFail_)
-        return failingOnLostAnswers().snapshot();
     const ax::Element window = library();
     Snapshot result{team(window), {}};
     const auto [table, rowElements] = rows(window);

@@ -33,7 +33,7 @@ QString savedBaseName(const QUrl& url) {
 SCUI::Progress SCUI::progress() const {
     Elements collected;
     for (const ax::Element& window : windows()) {
-        Elements found = walk(window, 0, true);
+        Elements found = walk(window, {.skipTables = true});
         collected.insert(collected.end(), found.begin(), found.end());
     }
     return progressAmong(collected);
@@ -53,7 +53,7 @@ SCUI::Progress SCUI::progressIn(const ax::Element& window, std::int32_t pid) con
             QStringLiteral("Sportscodeが再起動されたため、ダウンロード中の項目を確認できません。"));
     if (code != ax::success)
         return progress();
-    return progressAmong(walk(window, 0, true));
+    return progressAmong(walk(window, {.skipTables = true}));
 }
 
 SCUI::Progress SCUI::progressAmong(const Elements& collected) const {
@@ -111,12 +111,10 @@ QStringList SCUI::documentNames() {
 SCUI::UrlSet SCUI::documentURLsAmong(const std::vector<ax::Reading>& readings) const {
     UrlSet urls;
     for (const ax::Reading& reading : readings) {
-        checkAnswered(reading.code);
-        if (reading.code != ax::success)
-            continue;
-        if (auto* url = std::get_if<QUrl>(&reading.value); url && url->isLocalFile()) {
+        const ax::Value value = valueOf(reading);
+        if (auto* url = std::get_if<QUrl>(&value); url && url->isLocalFile()) {
             urls.insert(standardised(*url));
-        } else if (auto* text = std::get_if<QString>(&reading.value)) {
+        } else if (auto* text = std::get_if<QString>(&value)) {
             const QUrl parsed(*text);
             if (parsed.isValid() && parsed.isLocalFile())
                 urls.insert(standardised(parsed));

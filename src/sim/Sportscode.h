@@ -53,7 +53,8 @@ inline const QString bundleID = QStringLiteral("com.hudl.Sportscode64");
 //     program's default needs no timer of its own: its SystemClock is enough.
 //   - Pressing a document window's close button closes that window; the file stays.
 //
-// Test API (every member is thread-safe; the simulator's state sits behind one mutex):
+// Test API (every member is thread-safe: the simulator's own state sits behind its mutex, the
+// element tree behind the tree's):
 //   sim.addItem({"Match A", "2024/05/01"})      → identifier; also insertItem, removeItem,
 //   sim.changeItem(id, item), sim.load(library), sim.switchTeam("B")
 //   sim.faults().stallAt = 0.1 …                  knobs of SimFaults.h (set them while no

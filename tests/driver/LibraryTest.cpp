@@ -44,7 +44,7 @@ TEST_F(LibraryTest, TeamIsTheSwitcherValueOrElseItsTitle) {
     tree.set(switcher, "AXValue", text(""));
     tree.set(switcher, "AXTitle", text("A Team"));
     EXPECT_EQ(ui.team(w), "A Team");
-    tree.remove(switcher);
+    tree.unset(switcher, "AXIdentifier");
     EXPECT_EQ(ui.team(w), QString());
 }
 

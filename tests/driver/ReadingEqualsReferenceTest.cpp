@@ -131,15 +131,10 @@ Outcome expectSameAsReference(ax::Platform& fast, MemoryTree& fastTree, ax::Plat
 
     const SCUI::Elements fastRows = rowsOf(fastUI), referenceRows = rowsOf(referenceUI);
     EXPECT_EQ(fastRows.size(), referenceRows.size());
-    const SCUI fastStrict = fastUI.failingOnLostAnswers(),
-               referenceStrict = referenceUI.failingOnLostAnswers();
-    for (std::size_t i = 0; i < std::min(fastRows.size(), referenceRows.size()); ++i) {
-        EXPECT_EQ(fastUI.film(fastRows[i]), referenceFilm(referenceUI, referenceRows[i]))
+    for (std::size_t i = 0; i < std::min(fastRows.size(), referenceRows.size()); ++i)
+        EXPECT_EQ(rowOutcome([&] { return fastUI.film(fastRows[i]); }),
+                  rowOutcome([&] { return referenceFilm(referenceUI, referenceRows[i]); }))
             << "row " << i;
-        EXPECT_EQ(rowOutcome([&] { return fastStrict.film(fastRows[i]); }),
-                  rowOutcome([&] { return referenceFilm(referenceStrict, referenceRows[i]); }))
-            << "row " << i << ", failing on lost answers";
-    }
     return fastOutcome;
 }
 

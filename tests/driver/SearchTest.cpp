@@ -6,7 +6,7 @@ namespace {
 
 using SearchTest = DriverTest;
 
-TEST_F(SearchTest, ReadersTurnEveryFailureIntoAnEmptyAnswer) {
+TEST_F(SearchTest, ReadersTurnMissingValuesIntoAnEmptyAnswer) {
     Element e = tree.node({{"AXRole", text("AXButton")},
                            {"AXNumber", 3.0},
                            {"AXEmpty", ax::Value{}},
@@ -14,13 +14,16 @@ TEST_F(SearchTest, ReadersTurnEveryFailureIntoAnEmptyAnswer) {
     tree.setError(e, "AXBroken", ax::errorCannotComplete);
 
     EXPECT_EQ(ui.string(e, "AXRole"), "AXButton");
-    for (const char* name : {"AXNumber", "AXEmpty", "AXMissing", "AXBroken", "AXList"})
+    for (const char* name : {"AXNumber", "AXEmpty", "AXMissing", "AXList"})
         EXPECT_EQ(ui.string(e, name), QString()) << name;
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(ui.attribute(e, "AXBroken")));
+    // A lost answer is no missing value.
+    EXPECT_EQ(messageOf([&] { ui.attribute(e, "AXBroken"); }),
+              pelorin::connectionError(ax::errorCannotComplete).description());
+    EXPECT_EQ(messageOf([&] { ui.children(Element(&tree, 999)); }),
+              pelorin::connectionError(ax::errorInvalidElement).description());
     EXPECT_EQ(ui.children(e, "AXList"), std::vector<Element>{app});
     EXPECT_TRUE(ui.children(e, "AXNumber").empty());
     EXPECT_TRUE(ui.children(e).empty());
-    EXPECT_TRUE(ui.children(Element(&tree, 999)).empty());
 
     const struct {
         ax::Value value;
@@ -81,10 +84,10 @@ TEST_F(SearchTest, WalkSkipsTableContentsOnlyWhenAskedAndReachesWindowSheets) {
     Element sheet = tree.node({{"AXRole", text("AXSheet")}});
     tree.set(w, "AXSheets", std::vector<Element>{sheet});
 
-    EXPECT_EQ(ui.walk(w, 0, true), (std::vector<Element>{w, t, sheet}));
+    EXPECT_EQ(ui.walk(w, {.skipTables = true}), (std::vector<Element>{w, t, sheet}));
     EXPECT_EQ(ui.walk(w), (std::vector<Element>{w, t, sheet, cell}));
     tree.appendChild(sheet, cell); // reachable another way
-    EXPECT_EQ(ui.walk(w, 0, true), (std::vector<Element>{w, t, sheet, cell}));
+    EXPECT_EQ(ui.walk(w, {.skipTables = true}), (std::vector<Element>{w, t, sheet, cell}));
 
     // Sheets are followed from windows only.
     Element group = tree.node({{"AXRole", text("AXGroup")}, {"AXSheets", std::vector{sheet}}});
@@ -125,7 +128,7 @@ TEST_F(SearchTest, OutlinesAreTablesToBothSearches) {
         Element w = tree.node({{"AXRole", text("AXWindow")}});
         Element t = tree.child(w, {{"AXRole", text(grid)}});
         Element inside = tree.child(t, {{"AXRole", text("AXRow")}});
-        EXPECT_EQ(ui.walk(w, 0, true), (std::vector<Element>{w, t})) << grid;
+        EXPECT_EQ(ui.walk(w, {.skipTables = true}), (std::vector<Element>{w, t})) << grid;
         EXPECT_EQ(ui.walk(w), (std::vector<Element>{w, t, inside})) << grid;
         EXPECT_EQ(ui.find(w, is(t)), t) << grid;
         EXPECT_EQ(ui.find(w, is(inside)), std::nullopt) << grid;

@@ -34,9 +34,12 @@ protected:
         model->setResumesAutomatically(resumes);
     }
 
+    // Until the run has read item 2's sheet under way.
     void untilItemTwoTransfers() {
         ASSERT_TRUE(tickUntil([&] {
-            return model.get()->activeTitle() == "Match 2" && app.transfer().has_value();
+            const double progress = model.get()->progress();
+            return model.get()->activeTitle() == "Match 2" && app.transfer().has_value() &&
+                   progress > 0 && progress < 1;
         })) << model->message().toStdString();
     }
 
@@ -115,6 +118,12 @@ const Transient transients[] = {
     {"NoAnswer",
      [](sim::Sportscode& a) { a.setAttributeTimeout(sim::Part::LibraryWindow, "AXRole"); },
      [](sim::Sportscode& a) { a.setAttributeError(sim::Part::LibraryWindow, "AXRole", 0); },
+     u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_s},
+    // A tick's reading of the progress sheet times out: the sheet is there all the same, so
+    // the stop is Sportscode not answering, never the sheet closed before the end.
+    {"SheetNoAnswer",
+     [](sim::Sportscode& a) { a.setAttributeTimeout(sim::Part::ProgressSheet, "AXChildren"); },
+     [](sim::Sportscode& a) { a.setAttributeError(sim::Part::ProgressSheet, "AXChildren", 0); },
      u"Sportscodeへの接続に失敗しました（AX -25204）。許可直後の場合はこのアプリを再起動してください。"_s},
     {"ConnectionFails",
      [](sim::Sportscode& a) {

@@ -85,10 +85,12 @@ TEST_F(SimApplicationTest, AttributeFaultsHoldThroughUpdates) {
                              "-25204）。許可直後の場合はこのアプリを再起動してください。"));
     sim.setAttributeError(Part::Application, QStringLiteral("AXWindows"), ax::success);
 
-    // A time-out costs the driver's messaging time-out.
+    // A time-out costs the driver's messaging time-out, and fails the reading.
     sim.setAttributeTimeout(Part::SheetTitle, QStringLiteral("AXValue"));
     const double before = sim.tree().virtualDelay();
-    EXPECT_EQ(scui.progress().title, QString());
+    EXPECT_EQ(failureOf([&] { scui.progress(); }),
+              QStringLiteral("Sportscodeへの接続に失敗しました（AX "
+                             "-25204）。許可直後の場合はこのアプリを再起動してください。"));
     EXPECT_DOUBLE_EQ(sim.tree().virtualDelay() - before, 2.0);
 }
 

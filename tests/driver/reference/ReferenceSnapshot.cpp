@@ -55,8 +55,7 @@ std::optional<Film> referenceFilm(const SCUI& ui, const ax::Element& row) {
     return pelorin::libraryFilm(columns, stableID(ui, row));
 }
 
-SCUI::Snapshot referenceSnapshot(const SCUI& lenient) {
-    const SCUI ui = lenient.failingOnLostAnswers();
+SCUI::Snapshot referenceSnapshot(const SCUI& ui) {
     const ax::Element window = ui.library();
     SCUI::Snapshot result{ui.team(window), {}};
     const auto [table, rows] = ui.rows(window);
