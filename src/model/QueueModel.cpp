@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "FilmStatus.h"
 #include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
@@ -71,7 +72,8 @@ void QueueModel::restore() {
     if (!films)
         return keepUnreadable(texts::listUndecodable);
     for (Film& f : *films)
-        if (f.status == status::fetching || f.status == status::queued)
+        if (const StatusKind kind = statusKind(f);
+            kind == StatusKind::fetching || kind == StatusKind::queued)
             f.status = status::interrupted;
     setFilms(std::move(*films));
 }
@@ -161,7 +163,7 @@ QString QueueModel::guidance() const {
         return texts::guidanceStopAfterCurrent;
     if (running())
         return texts::guidanceRunning;
-    if (resume_.waiting())
+    if (wait_.waits())
         return texts::guidanceResuming;
     if (!loaded_)
         return texts::guidanceNotLoaded;
@@ -263,9 +265,14 @@ void QueueModel::setTeam(const QString& v) {
     emit teamChanged();
 }
 
-void QueueModel::setMessage(const QString& v) {
+void QueueModel::setMessage(const QString& v, SCError::Kind kind) {
     message_ = v;
+    messageKind_ = kind;
     emit messageChanged();
+}
+
+void QueueModel::setMessage(const SCError& error) {
+    setMessage(error.message(), error.kind());
 }
 
 void QueueModel::setQuery(const QString& v) {

@@ -28,7 +28,7 @@ double QueueModel::since(TimePoint t) const {
 }
 
 void QueueModel::tick() {
-    if (resume_.waiting())
+    if (wait_.waits())
         return resumeTick();
     // Only in a run with no driver call out, which is where a call may be posted.
     if (!run_.allows(RunState::Event::callPosted) || !current_)
@@ -42,13 +42,13 @@ void QueueModel::tick() {
                  monitorTransfer(p);
              showTimeLeft();
          },
-         [this](const QString& reason) { halt(reason); });
+         [this](const SCError& error) { halt(error); });
 }
 
 void QueueModel::monitorTransfer(const SCUI::Progress& p) {
     // Download answered late took only if its sheet (or its alert) is there now.
     if (std::exchange(pressUnconfirmed_, false) && !p.exists && !p.alert) {
-        halt(pressFailure().message());
+        halt(pressFailure());
         return;
     }
     if (p.exists) {
@@ -99,7 +99,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
                  began_ = clock_.now();
                  setMessage(texts::confirmingCompletion);
              },
-             [this](const QString& reason) { halt(reason); });
+             [this](const SCError& error) { halt(error); });
         return;
     }
 }
@@ -107,7 +107,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
 void QueueModel::monitorCompletion(const SCUI::Progress& p) {
     // Open answered late did nothing if the sheet still offers it.
     if (std::exchange(pressUnconfirmed_, false) && p.exists && p.open) {
-        halt(pressFailure().message());
+        halt(pressFailure());
         return;
     }
     if (p.exists || p.alert) {
@@ -115,7 +115,7 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
             halt(texts::cannotCloseSheet);
         return;
     }
-    const auto stop = [this](const QString& reason) { halt(reason); };
+    const auto stop = [this](const SCError& error) { halt(error); };
     call([](const SCUI& d) { d.library(); },
          [this, stop] {
              call(

@@ -1,8 +1,6 @@
 #include "QueueModel.h"
 #include "QueueTexts.h"
 
-#include <QScopeGuard>
-
 namespace pelorin {
 namespace {
 
@@ -21,14 +19,15 @@ void QueueModel::startRun() {
     if (!run_.allows(RunState::Event::startBegins) || installing() || !loaded_ ||
         selectedCount() == 0) {
         // Refused before it began: a start under way, if any, goes on.
-        if (std::exchange(resumeStarting_, false))
+        if (wait_.state() == ResumeWait::State::starting)
             resumeTryFailed();
         return;
     }
     beginStarting();
-    const auto refuse = [this](const QString& reason) { startRefused(reason); };
+    const auto refuse = [this](const QString& reason) { startRefused(SCError(reason)); };
+    const auto failed = [this](const SCError& error) { startRefused(error); };
     call([](const SCUI& d) { return d.team(d.library()); },
-         [this, refuse](const QString& shownTeam) {
+         [this, refuse, failed](const QString& shownTeam) {
              if (!canonicallyEqual(shownTeam, team_))
                  return refuse(texts::reloadList);
              call([](const SCUI& d) { return d.progress(); },
@@ -39,15 +38,16 @@ void QueueModel::startRun() {
                           return refuse({});
                       beginRun();
                   },
-                  refuse, Ticks::allowed);
+                  failed, Ticks::allowed);
          },
-         refuse, Ticks::allowed);
+         failed, Ticks::allowed);
 }
 
 void QueueModel::beginRun() {
     endStarting();
     // A run that starts again by itself never presses an item its stops interrupted.
-    if (std::exchange(resumeStarting_, false))
+    const bool resumed = wait_.state() == ResumeWait::State::starting;
+    if (resumed)
         resume_.resumed();
     else
         resume_.reset();
@@ -67,7 +67,12 @@ void QueueModel::beginRun() {
     }
     setRunEnd(RunEnd::none);
     beginRunning();
-    showResumeNotice(); // after `running` rises, so that the run is never seen to end between
+    // The wait ends after `running` rises: whoever follows the run never sees it idle between
+    // the wait and the run that ends it.
+    if (resumed)
+        moveWait(ResumeWait::Event::resumed);
+    else
+        showResumeNotice();
     setStopAfterCurrent(false);
     startTimer();
     next();
@@ -88,7 +93,7 @@ void QueueModel::next() {
         halt(texts::itemMissing);
         return;
     }
-    const auto stop = [this](const QString& reason) { halt(reason); };
+    const auto stop = [this](const SCError& error) { halt(error); };
     struct Ahead {
         SCUI::Progress sheet;
         std::optional<qint64> room; // none: not read
@@ -140,7 +145,7 @@ void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
             windowsBefore_ = open.second;
             pressDownload(id, item);
         },
-        [this](const QString& reason) { halt(reason); });
+        [this](const SCError& error) { halt(error); });
 }
 
 void QueueModel::pressDownload(const QString& id, const Film& item) {
@@ -167,9 +172,9 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
-        [this, sent](const QString& reason) {
+        [this, sent](const SCError& error) {
             pressSent_ = *sent;
-            halt(reason);
+            halt(error);
         });
 }
 
@@ -188,17 +193,21 @@ void QueueModel::prepare(const QString& id, const Film& item) {
 
 void QueueModel::stop() {
     endWaiting();
-    halt(texts::userStop, RunEnd::stoppedByUser);
+    halt(SCError(texts::userStop), RunEnd::stoppedByUser);
 }
 
 void QueueModel::halt(const QString& reason) {
-    halt(reason, RunEnd::stoppedByFault);
+    halt(SCError(reason), RunEnd::stoppedByFault);
+}
+
+void QueueModel::halt(const SCError& error) {
+    halt(error, RunEnd::stoppedByFault);
 }
 
 // Takes effect at once, also while a driver call is under way: that call is cancelled (it
 // ends after the request in flight) and its result is dropped when it comes back, and the
 // calls queued behind it never run.
-void QueueModel::halt(const QString& reason, RunEnd end) {
+void QueueModel::halt(const SCError& error, RunEnd end) {
     const Batch batch(*this);
     ++generation_;
     pendingCalls_ -= driverThread_->cancel();
@@ -212,11 +221,12 @@ void QueueModel::halt(const QString& reason, RunEnd end) {
     if (current_ && pressSent_)
         resume_.interrupt(idKey(*current_));
     // Decided before `running` falls, so that whoever follows the run sees it go on waiting.
-    waitToResume(reason + texts::haltSuffix, end);
+    const SCError stopped(error.message() + texts::haltSuffix, error.kind());
+    waitToResume(stopped, end);
     endRunning();
     if (current_)
         status(*current_, status::needsCheck);
-    setMessage(reason + texts::haltSuffix);
+    setMessage(stopped);
     current_.reset();
     queue_.clear();
     persist();
@@ -255,22 +265,20 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
     driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
                          generation = generation_.load(), ticks]() mutable {
         std::function<void()> apply;
-        std::optional<QString> failure;
-        bool unreachable = false;
+        std::optional<SCError> failure;
         try {
             apply = work(driver);
         } catch (const SCError& e) {
-            failure = e.description();
-            unreachable = e.unreachable();
+            failure = e;
         } catch (const Error& e) {
-            failure = e.description();
+            failure = SCError(e.description());
         } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+            failure = SCError(QString::fromLocal8Bit(e.what()));
         }
         // The model outlives this thread (its destructor joins it), so posting to it is safe;
         // a result still waiting when the model goes is dropped with it.
         inbox_.post([this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
-                     failure = std::move(failure), unreachable] {
+                     failure = std::move(failure)] {
             --pendingCalls_;
             if (generation != generation_)
                 return; // a halt came meanwhile: the late result is dropped
@@ -279,12 +287,12 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
             const Batch batch(*this);
             try {
                 if (failure) {
-                    failureUnreachable_ = unreachable;
-                    const auto handled = qScopeGuard([this] { failureUnreachable_ = false; });
                     fail(*failure);
                 } else {
                     apply();
                 }
+            } catch (const SCError& e) {
+                halt(e);
             } catch (const Error& e) {
                 halt(e.description());
             } catch (const std::exception& e) {
