@@ -22,8 +22,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , settingsPath_(QDir(folder).filePath(QStringLiteral("settings.ini")))
     , team_(texts::initialTeam)
     , message_(texts::initialMessage)
-    , began_(clock.now())
-    , lastChange_(began_)
+    , item_(clock.now())
     , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
                                            [this](const ListWriter::Outcome& outcome) {
                                                inbox_.post([this, outcome] { saveEnded(outcome); });

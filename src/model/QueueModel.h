@@ -8,6 +8,7 @@
 #include "FreeSpace.h"
 #include "Inbox.h"
 #include "InstallGate.h"
+#include "ItemUnderWay.h"
 #include "ListFile.h"
 #include "ListWriter.h"
 #include "ResumeWait.h"
@@ -340,24 +341,8 @@ private:
 
     QPointer<InstallGate> updater_;
     QStringList queue_;
-    std::optional<QString> current_;
-    // The current item's Download press was sent to Sportscode.
-    bool pressSent_ = false;
+    ItemUnderWay item_;
     std::unique_ptr<QTimer> timer_;
-    TimePoint began_;
-    TimePoint pressedAt_; // the current item's Download press, for the record
-    TimePoint lastChange_;
-    double lastProgress_ = -1.0;
-    SCUI::UrlSet previouslyOpen_;
-    // The windows open before the current item's Download press, read only when its document
-    // window is to be closed.
-    std::optional<SCUI::Elements> windowsBefore_;
-    // Where the current item's Download was pressed: its ticks read the sheet there.
-    ax::Element libraryWindow_;
-    std::int32_t libraryPid_ = 0; // the process that showed it
-    // Download or the open control answered with the messaging time-out's code: the next
-    // reading of the sheet decides whether the press took.
-    bool pressUnconfirmed_ = false;
     // Moved on by every halt and when a wait ends during its try; a driver result from an older
     // generation is dropped.
     // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.

@@ -83,7 +83,7 @@ void QueueModel::next() {
         stopTimer();
         setRunEnd(stopAfterCurrent_ ? RunEnd::stoppedAfterCurrent : RunEnd::done);
         endRunning();
-        current_.reset();
+        item_.end();
         setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : finishedMessage());
         return;
     }
@@ -102,7 +102,8 @@ void QueueModel::next() {
     // does not grow with the document windows that pile up beside it. A full disk stops the
     // run before the press, with the item still queued.
     call(
-        [window = libraryWindow_, space = freeSpace_, folder = diskRoom_.folder()](const SCUI& d) {
+        [window = item_.libraryWindow(), space = freeSpace_,
+         folder = diskRoom_.folder()](const SCUI& d) {
             Ahead ahead{d.progressIn(window.isNull() ? d.library() : window), std::nullopt};
             if (space && !folder.isEmpty())
                 ahead.room = space->available(folder);
@@ -141,8 +142,7 @@ void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
             return Open{d.documentURLs(), std::move(windows)};
         },
         [this, id, item](const Open& open) {
-            previouslyOpen_ = open.first;
-            windowsBefore_ = open.second;
+            item_.documentsOpen(open.first, open.second);
             pressDownload(id, item);
         },
         [this](const SCError& error) { halt(error); });
@@ -164,30 +164,22 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             return d.start(item, team, [&sent] { *sent = true; });
         },
         [this, id](const SCUI::Started& started) {
-            pressSent_ = true;
-            pressedAt_ = clock_.now();
-            libraryWindow_ = started.window;
-            libraryPid_ = started.pid;
-            pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;
+            item_.pressed(started, clock_.now());
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
         [this, sent](const SCError& error) {
-            pressSent_ = *sent;
+            item_.pressFailed(*sent);
             halt(error);
         });
 }
 
 void QueueModel::prepare(const QString& id, const Film& item) {
-    current_ = id;
-    pressSent_ = false;
+    item_.begin(id, clock_.now());
     setActiveTitle(item.title);
     setProgress(0);
     run_.apply(RunState::Event::itemBegins);
-    began_ = lastChange_ = clock_.now();
-    lastProgress_ = -1.0;
-    pressUnconfirmed_ = false;
-    timeLeft_.itemBegins(began_);
+    timeLeft_.itemBegins(item_.began());
     showTimeLeft();
 }
 
@@ -218,16 +210,16 @@ void QueueModel::halt(const SCError& error, RunEnd end) {
     stopTimer();
     setRunEnd(end);
     // Once its Download press was sent: an item stopped before that is taken again.
-    if (current_ && pressSent_)
-        resume_.interrupt(idKey(*current_));
+    if (item_.pressSent())
+        resume_.interrupt(idKey(*item_.id()));
     // Decided before `running` falls, so that whoever follows the run sees it go on waiting.
     const SCError stopped(error.message() + texts::haltSuffix, error.kind());
     waitToResume(stopped, end);
     endRunning();
-    if (current_)
-        status(*current_, status::needsCheck);
+    if (item_.id())
+        status(*item_.id(), status::needsCheck);
     setMessage(stopped);
-    current_.reset();
+    item_.end();
     queue_.clear();
     persist();
 }
