@@ -1,5 +1,7 @@
 #include "VisibleFilmsModel.h"
 
+#include "FilmStatus.h"
+
 namespace pelorin {
 
 namespace {
@@ -105,13 +107,17 @@ QString VisibleFilmsModel::detail(const Film& film) {
 }
 
 QString VisibleFilmsModel::chipText(const Film& film) {
-    if (film.status == status::unselected && film.selected)
+    if (statusKind(film) == StatusKind::unselected && film.selected)
         return QStringLiteral("選択済み");
     return film.status;
 }
 
 bool VisibleFilmsModel::chipFinished(const Film& film) {
-    return film.status.startsWith(QStringLiteral("完了"));
+    // Only a text this program does not know is read for its wording: one a later version
+    // wrote that tells of a finished item shows as finished.
+    const StatusKind kind = statusKind(film);
+    return kind == StatusKind::finished ||
+           (kind == StatusKind::unknown && film.status.startsWith(QStringLiteral("完了")));
 }
 
 void VisibleFilmsModel::refresh() {

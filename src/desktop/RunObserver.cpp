@@ -56,7 +56,7 @@ void RunObserver::begin() {
     saved_ = 0;
     statuses_.clear();
     for (const Film& film : model_->films())
-        statuses_.insert(film.id, film.status);
+        statuses_.insert(film.id, statusKind(film));
     walk();
     ports_.notifier->prepare();
     ports_.inhibitor->hold(inhibitReason);
@@ -92,13 +92,14 @@ void RunObserver::walk() {
     left_ = 0;
     fetching_ = false;
     for (const Film& film : model_->films()) {
-        QString& before = statuses_[film.id];
-        if (film.status == status::finished && before != status::finished)
+        const StatusKind now = statusKind(film);
+        StatusKind& before = statuses_[film.id];
+        if (now == StatusKind::finished && before != StatusKind::finished)
             ++saved_;
-        before = film.status;
-        if (film.status == status::queued || film.status == status::fetching)
+        before = now;
+        if (now == StatusKind::queued || now == StatusKind::fetching)
             ++left_;
-        fetching_ = fetching_ || film.status == status::fetching;
+        fetching_ = fetching_ || now == StatusKind::fetching;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopPorts.h"
+#include "FilmStatus.h"
 
 #include <QHash>
 #include <QObject>
@@ -49,7 +50,7 @@ private:
     int saved_ = 0;
     int left_ = 0;
     bool fetching_ = false;
-    QHash<QString, QString> statuses_;
+    QHash<QString, StatusKind> statuses_;
 };
 
 } // namespace pelorin::desktop

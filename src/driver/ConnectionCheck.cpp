@@ -341,16 +341,4 @@ ConnectionReport checkWindows(const SCUI& ui, ConnectionReport& report, QString&
 
 } // namespace
 
-bool pointsAtLibraryStructure(const QString& message) {
-    static const QString prefixes[] = {
-        QStringLiteral("Sportscodeのウィンドウが取得できません"),
-        QStringLiteral("Sportscodeの File → Open from Hudl からTeam Library"),
-        QStringLiteral("Team Libraryの項目一覧を読み取れません"),
-        QStringLiteral("一覧は見つかりましたが項目を読み取れません"),
-        QStringLiteral("Downloadボタンが見つかりません"),
-    };
-    return std::any_of(std::begin(prefixes), std::end(prefixes),
-                       [&](const QString& prefix) { return message.startsWith(prefix); });
-}
-
 } // namespace pelorin

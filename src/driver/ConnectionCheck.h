@@ -30,8 +30,4 @@ struct ConnectionReport {
 // and stops at the first step that fails. Reads only: it presses nothing and selects nothing.
 ConnectionReport checkConnection(const SCUI& ui);
 
-// Whether a stop's message tells of Sportscode's windows or Team Library not being shaped as
-// the driver expects, where the connection check shows what is there instead.
-bool pointsAtLibraryStructure(const QString& message);
-
 } // namespace pelorin

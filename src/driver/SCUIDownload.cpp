@@ -5,7 +5,8 @@ namespace pelorin {
 
 SCError pressFailure() {
     return SCError(
-        QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"));
+        QStringLiteral("Sportscodeのボタンを操作できませんでした。画面を確認してください。"),
+        SCError::Kind::press);
 }
 
 void SCUI::press(const ax::Element& element) const {
@@ -64,7 +65,7 @@ SCUI::Started SCUI::start(const Film& item, const QString& expectedTeam,
 
     const auto button = downloadButton(window);
     if (!button)
-        throw SCError(QStringLiteral("Downloadボタンが見つかりません。"));
+        throw SCError::libraryStructure(QStringLiteral("Downloadボタンが見つかりません。"));
     if (beforePress)
         beforePress();
     return {window, pressAnsweredLate(*button), pid};

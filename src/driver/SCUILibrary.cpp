@@ -34,8 +34,9 @@ ax::Element SCUI::library() const {
             isLibraryTitle(string(window, ax::attr::title)) || find(window, isSwitcher))
             return window;
     }
-    throw SCError(QStringLiteral("Sportscodeの File → Open from Hudl からTeam "
-                                 "Libraryを開き、① 一覧を読み込むを押してください。"));
+    throw SCError::libraryStructure(
+        QStringLiteral("Sportscodeの File → Open from Hudl からTeam "
+                       "Libraryを開き、① 一覧を読み込むを押してください。"));
 }
 
 QString SCUI::team(const ax::Element& window) const {
@@ -53,7 +54,7 @@ std::pair<ax::Element, SCUI::Elements> SCUI::rows(const ax::Element& window) con
         return ax::isTableRole(string(e, ax::attr::role));
     });
     if (!table)
-        throw SCError(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
+        throw SCError::libraryStructure(QStringLiteral("Team Libraryの項目一覧を読み取れません。"));
     Elements rows = children(*table, ax::attr::rows);
     if (rows.empty())
         for (const ax::Element& child : children(*table))
@@ -106,10 +107,11 @@ SCUI::Snapshot SCUI::snapshot() const {
     }
 
     if (!rowElements.empty() && result.films.isEmpty())
-        throw SCError(QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +
-                      QString::number(rowElements.size()) +
-                      QStringLiteral("行）。Sportscodeのバージョンと画面の表示形式を確認して"
-                                     "ください。"));
+        throw SCError::libraryStructure(
+            QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +
+            QString::number(rowElements.size()) +
+            QStringLiteral("行）。Sportscodeのバージョンと画面の表示形式を確認して"
+                           "ください。"));
     if (!canonicallyEqual(team(window), result.team))
         throw SCError(QStringLiteral("読み込み中にチームが変わりました。再読込してください。"));
     QSet<QString> ids;

@@ -120,10 +120,6 @@ QString Diagnostics::defaultExportPath() const {
            defaultDiagnosticName();
 }
 
-bool Diagnostics::offersCheck(const QString& message) const {
-    return pointsAtLibraryStructure(message);
-}
-
 std::map<QString, int> Diagnostics::countsPerStatus(const FilmList& films) {
     std::map<QString, int> counts;
     for (const Film& film : films)

@@ -45,8 +45,6 @@ public:
     Q_INVOKABLE void exportTo(const QString& path);
     // In the Downloads folder, named with the date and time.
     Q_INVOKABLE QString defaultExportPath() const;
-    // Whether a stop's message is one the connection check can explain.
-    Q_INVOKABLE bool offersCheck(const QString& message) const;
 
     // The queue's items counted per status.
     static std::map<QString, int> countsPerStatus(const FilmList& films);

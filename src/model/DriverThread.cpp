@@ -52,6 +52,11 @@ int DriverThread::dropQueued() {
     return int(dropped.size());
 }
 
+int DriverThread::queued() {
+    const std::lock_guard lock(mutex_);
+    return int(queue_.size());
+}
+
 int DriverThread::cancel() {
     std::deque<std::function<void()>> dropped;
     {

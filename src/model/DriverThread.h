@@ -29,6 +29,8 @@ public:
     void post(std::function<void()> work);
     // Drops the calls that have not begun (the one under way runs to its end); how many.
     int dropQueued();
+    // How many calls have not begun: a test waits for its call to be under way.
+    int queued();
     // Drops the calls that have not begun and cancels the one under way: its port calls end
     // after the request in flight and fail from then on, until it returns. How many dropped.
     int cancel();

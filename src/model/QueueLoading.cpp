@@ -12,7 +12,7 @@ void QueueModel::allow() {
             d.requestPermission();
             return d.platform().isProcessTrusted();
         },
-        [this](bool trusted) { permissionAnswered(trusted); }, [](const QString&) {},
+        [this](bool trusted) { permissionAnswered(trusted); }, [](const SCError&) {},
         Ticks::allowed);
 }
 
@@ -25,7 +25,7 @@ void QueueModel::recheckPermission() {
              if (awaitingPermission_)
                  permissionAnswered(trusted);
          },
-         [](const QString&) {}, Ticks::allowed);
+         [](const SCError&) {}, Ticks::allowed);
 }
 
 void QueueModel::permissionAnswered(bool trusted) {
@@ -46,7 +46,7 @@ void QueueModel::load() {
     // The snapshot walks Sportscode's whole tree on the driver thread.
     call([](const SCUI& d) { return d.snapshot(); },
          [this](const SCUI::Snapshot& snapshot) { applySnapshot(snapshot); },
-         [this](const QString& error) {
+         [this](const SCError& error) {
              setMessage(error);
              endLoading();
          },

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FilmJson.h"
+#include "FilmStatus.h"
 #include "ListFile.h"
 #include "QueueTexts.h"
 #include "TitleSearch.h"
@@ -21,8 +22,7 @@ QueueModel::QueueModel(SCUI driver, const Clock& clock, const QString& folder,
     , settingsPath_(QDir(folder).filePath(QStringLiteral("settings.ini")))
     , team_(texts::initialTeam)
     , message_(texts::initialMessage)
-    , began_(clock.now())
-    , lastChange_(began_)
+    , item_(clock.now())
     , writer_(std::make_unique<ListWriter>(historyPath_, std::move(write),
                                            [this](const ListWriter::Outcome& outcome) {
                                                inbox_.post([this, outcome] { saveEnded(outcome); });
@@ -71,7 +71,8 @@ void QueueModel::restore() {
     if (!films)
         return keepUnreadable(texts::listUndecodable);
     for (Film& f : *films)
-        if (f.status == status::fetching || f.status == status::queued)
+        if (const StatusKind kind = statusKind(f);
+            kind == StatusKind::fetching || kind == StatusKind::queued)
             f.status = status::interrupted;
     setFilms(std::move(*films));
 }
@@ -161,7 +162,7 @@ QString QueueModel::guidance() const {
         return texts::guidanceStopAfterCurrent;
     if (running())
         return texts::guidanceRunning;
-    if (resume_.waiting())
+    if (wait_.waits())
         return texts::guidanceResuming;
     if (!loaded_)
         return texts::guidanceNotLoaded;
@@ -263,9 +264,14 @@ void QueueModel::setTeam(const QString& v) {
     emit teamChanged();
 }
 
-void QueueModel::setMessage(const QString& v) {
+void QueueModel::setMessage(const QString& v, SCError::Kind kind) {
     message_ = v;
+    messageKind_ = kind;
     emit messageChanged();
+}
+
+void QueueModel::setMessage(const SCError& error) {
+    setMessage(error.message(), error.kind());
 }
 
 void QueueModel::setQuery(const QString& v) {

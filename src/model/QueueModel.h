@@ -8,8 +8,10 @@
 #include "FreeSpace.h"
 #include "Inbox.h"
 #include "InstallGate.h"
+#include "ItemUnderWay.h"
 #include "ListFile.h"
 #include "ListWriter.h"
+#include "ResumeWait.h"
 #include "RunState.h"
 #include "SCUI.h"
 #include "SavedRecord.h"
@@ -39,6 +41,9 @@ class QueueModel : public QObject {
     Q_PROPERTY(int filmCount READ filmCount NOTIFY filmsChanged)
     Q_PROPERTY(QString team READ team NOTIFY teamChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    // The message tells of a failure the connection check can explain (the kind of the
+    // failure decides, not its wording).
+    Q_PROPERTY(bool messageOffersCheck READ messageOffersCheck NOTIFY messageChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(RunEnd runEnd READ runEnd NOTIFY runEndChanged)
@@ -96,13 +101,14 @@ public:
     int filmCount() const { return int(films_.size()); }
     QString team() const { return team_; }
     QString message() const { return message_; }
+    bool messageOffersCheck() const { return SCError::offersCheck(messageKind_); }
     QString query() const { return query_; }
     bool running() const { return run_.running(); }
     RunEnd runEnd() const { return runEnd_; }
     bool stopAfterCurrent() const { return stopAfterCurrent_; }
     bool closesDocuments() const { return closesDocuments_; }
     bool resumesAutomatically() const { return resumesAutomatically_; }
-    bool resumeWaiting() const { return resume_.waiting(); }
+    bool resumeWaiting() const { return wait_.waits(); }
     QString resumeNotice() const { return resumeNotice_; }
     int resumes() const { return resume_.resumes(); }
     double progress() const { return progress_; }
@@ -152,7 +158,10 @@ public:
     Q_INVOKABLE void stop();
     // A stop for `reason`: something went wrong.
     void halt(const QString& reason);
-    // Called by the run's timer, and while a stopped run waits to start again.
+    void halt(const SCError& error);
+    // Called by the run's timer. While a stopped run waits to start again (the run's timer is
+    // gone then), it renews the wait's countdown and tries once the try is due, as the wait's
+    // own timer does.
     void tick();
     // Hands the list to the writer's thread and returns at once.
     void persist();
@@ -215,7 +224,8 @@ private:
     void refoldTitles() const;
     void setFilms(FilmList films);
     void setTeam(const QString& v);
-    void setMessage(const QString& v);
+    void setMessage(const QString& v, SCError::Kind kind = SCError::Kind::other);
+    void setMessage(const SCError& error);
     void beginLoading();
     void endLoading();
     void beginStarting();
@@ -223,7 +233,7 @@ private:
     void beginRunning();
     void endRunning();
     void setRunEnd(RunEnd v);
-    void halt(const QString& reason, RunEnd end);
+    void halt(const SCError& error, RunEnd end);
     void setProgress(double v);
     void setActiveTitle(const QString& v);
     void setWarning(const QString& v);
@@ -236,13 +246,14 @@ private:
     // For each id, the index of its first item in list order.
     QHash<QString, qsizetype> firstIndexes() const;
 
-    using Fail = std::function<void(const QString& reason)>;
+    using Fail = std::function<void(const SCError& error)>;
     using DriverWork = std::function<std::function<void()>(const SCUI&)>;
     // A step of the run holds ticks back until it comes back; a load, start()'s checks and the
     // permission request are no steps of a run and do not.
     enum class Ticks { held, allowed };
     // Runs `work` on the driver thread and hands its result to `then` back on this thread, or
-    // its failure's text to `fail`; nothing comes back once a halt has intervened.
+    // its failure to `fail` (any other error as one of kind `other`); nothing comes back once
+    // a halt has intervened.
     template <class Work, class Then>
     void call(Work work, Then then, Fail fail, Ticks ticks = Ticks::held) {
         callDriver(
@@ -282,12 +293,15 @@ private:
 
     // Starting again by itself (QueueResume.cpp).
     void startRun();
-    void startRefused(const QString& reason);
-    // Whether a stop for `reason` waits to start again; called by halt() before the run ends.
-    void waitToResume(const QString& message, RunEnd end);
+    void startRefused(const SCError& error);
+    // Whether a stop for `error` waits to start again; called by halt() before the run ends.
+    void waitToResume(const SCError& error, RunEnd end);
     void resumeTick();
     void tryResume();
     void resumeTryFailed();
+    // Moves the wait along its table; its timer runs while it waits, and the guidance is told
+    // when the wait begins or ends.
+    void moveWait(ResumeWait::Event event);
     void showResumeNotice();
     // Any action of the user ends the waiting; the stop's message stays.
     void endWaiting();
@@ -300,6 +314,7 @@ private:
     FilmList films_;
     QString team_;
     QString message_;
+    SCError::Kind messageKind_ = SCError::Kind::other;
     QString query_;
     RunState run_;
     RunEnd runEnd_ = RunEnd::none;
@@ -307,15 +322,11 @@ private:
     bool closesDocuments_ = false;
     bool resumesAutomatically_ = false;
     AutoResume resume_;
-    QString resumeNotice_;
-    bool guidedWaiting_ = false;      // whether the guidance last told of the wait
-    bool awaitingPermission_ = false; // asked for with allow(), not yet granted
-    // A try is asking Sportscode, or its start() is under way.
-    bool resumeAsking_ = false;
-    bool resumeStarting_ = false;
+    ResumeWait wait_;
+    // Ticks the wait's countdown; there only while it waits.
     std::unique_ptr<QTimer> resumeTimer_;
-    // Set while a driver failure of the kind "Sportscode could not be reached" is handled.
-    bool failureUnreachable_ = false;
+    QString resumeNotice_;
+    bool awaitingPermission_ = false; // asked for with allow(), not yet granted
     double progress_ = 0;
     QString activeTitle_;
     TimeLeft timeLeft_;
@@ -330,25 +341,10 @@ private:
 
     QPointer<InstallGate> updater_;
     QStringList queue_;
-    std::optional<QString> current_;
-    // The current item's Download press was sent to Sportscode.
-    bool pressSent_ = false;
+    ItemUnderWay item_;
     std::unique_ptr<QTimer> timer_;
-    TimePoint began_;
-    TimePoint pressedAt_; // the current item's Download press, for the record
-    TimePoint lastChange_;
-    double lastProgress_ = -1.0;
-    SCUI::UrlSet previouslyOpen_;
-    // The windows open before the current item's Download press, read only when its document
-    // window is to be closed.
-    std::optional<SCUI::Elements> windowsBefore_;
-    // Where the current item's Download was pressed: its ticks read the sheet there.
-    ax::Element libraryWindow_;
-    std::int32_t libraryPid_ = 0; // the process that showed it
-    // Download or the open control answered with the messaging time-out's code: the next
-    // reading of the sheet decides whether the press took.
-    bool pressUnconfirmed_ = false;
-    // Moved on by every halt; a driver result from an older generation is dropped.
+    // Moved on by every halt and when a wait ends during its try; a driver result from an older
+    // generation is dropped.
     // Atomic: a driver call that waits for the writer reads it to learn of a halt meanwhile.
     std::atomic<quint64> generation_ = 0;
     int pendingCalls_ = 0;

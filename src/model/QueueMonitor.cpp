@@ -28,13 +28,13 @@ double QueueModel::since(TimePoint t) const {
 }
 
 void QueueModel::tick() {
-    if (resume_.waiting())
+    if (wait_.waits())
         return resumeTick();
     // Only in a run with no driver call out, which is where a call may be posted.
-    if (!run_.allows(RunState::Event::callPosted) || !current_)
+    if (!run_.allows(RunState::Event::callPosted) || !item_.id())
         return;
-    call([window = libraryWindow_,
-          pid = libraryPid_](const SCUI& d) { return d.progressIn(window, pid); },
+    call([window = item_.libraryWindow(),
+          pid = item_.libraryPid()](const SCUI& d) { return d.progressIn(window, pid); },
          [this](const SCUI::Progress& p) {
              if (run_.phase() == RunState::Phase::completing)
                  monitorCompletion(p);
@@ -42,13 +42,13 @@ void QueueModel::tick() {
                  monitorTransfer(p);
              showTimeLeft();
          },
-         [this](const QString& reason) { halt(reason); });
+         [this](const SCError& error) { halt(error); });
 }
 
 void QueueModel::monitorTransfer(const SCUI::Progress& p) {
     // Download answered late took only if its sheet (or its alert) is there now.
-    if (std::exchange(pressUnconfirmed_, false) && !p.exists && !p.alert) {
-        halt(pressFailure().message());
+    if (item_.takeUnconfirmed() && !p.exists && !p.alert) {
+        halt(pressFailure());
         return;
     }
     if (p.exists) {
@@ -66,11 +66,8 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
         setProgress(v);
         timeLeft_.reading(v, clock_.now());
         setMessage(p.information.isEmpty() ? texts::downloading : p.information);
-        if (v != lastProgress_) {
-            lastChange_ = clock_.now();
-            lastProgress_ = v;
-        }
-        if (since(lastChange_) > stallLimit)
+        item_.reading(v, clock_.now());
+        if (since(item_.lastChange()) > stallLimit)
             halt(texts::stalled);
         return;
     }
@@ -80,7 +77,7 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
     case TransferSignal::Kind::Waiting:
         if (run_.phase() == RunState::Phase::transferring)
             halt(texts::sheetClosedEarly);
-        else if (since(began_) > startLimit)
+        else if (since(item_.began()) > startLimit)
             halt(texts::neverStarted);
         return;
     case TransferSignal::Kind::Completed:
@@ -88,39 +85,38 @@ void QueueModel::monitorTransfer(const SCUI::Progress& p) {
         timeLeft_.reading(1, clock_.now());
         if (!p.open) {
             setMessage(texts::waitingForOpen);
-            if (since(lastChange_) > stallLimit)
+            if (since(item_.lastChange()) > stallLimit)
                 halt(texts::checkAfterFetch);
             return;
         }
         call([open = *p.open](const SCUI& d) { return d.pressAnsweredLate(open); },
              [this](SCUI::Pressed pressed) {
                  run_.apply(RunState::Event::openPressed);
-                 pressUnconfirmed_ = pressed == SCUI::Pressed::unconfirmed;
-                 began_ = clock_.now();
+                 item_.openPressed(pressed, clock_.now());
                  setMessage(texts::confirmingCompletion);
              },
-             [this](const QString& reason) { halt(reason); });
+             [this](const SCError& error) { halt(error); });
         return;
     }
 }
 
 void QueueModel::monitorCompletion(const SCUI::Progress& p) {
     // Open answered late did nothing if the sheet still offers it.
-    if (std::exchange(pressUnconfirmed_, false) && p.exists && p.open) {
-        halt(pressFailure().message());
+    if (item_.takeUnconfirmed() && p.exists && p.open) {
+        halt(pressFailure());
         return;
     }
     if (p.exists || p.alert) {
-        if (since(began_) > completionLimit)
+        if (since(item_.began()) > completionLimit)
             halt(texts::cannotCloseSheet);
         return;
     }
-    const auto stop = [this](const QString& reason) { halt(reason); };
+    const auto stop = [this](const SCError& error) { halt(error); };
     call([](const SCUI& d) { d.library(); },
          [this, stop] {
              call(
-                 [title = activeTitle_, open = previouslyOpen_,
-                  before = windowsBefore_](const SCUI& d) {
+                 [title = activeTitle_, open = item_.previouslyOpen(),
+                  before = item_.windowsBefore()](const SCUI& d) {
                      const auto file = d.finishFile(title, open);
                      if (file && before)
                          closeDocument(d, *file, *before);
@@ -132,7 +128,7 @@ void QueueModel::monitorCompletion(const SCUI::Progress& p) {
                          return finishCurrent(*saved);
                      }
                      setMessage(texts::waitingForFile);
-                     if (since(began_) > completionLimit)
+                     if (since(item_.began()) > completionLimit)
                          halt(texts::fileNotIdentified);
                  },
                  stop);
@@ -146,14 +142,14 @@ void QueueModel::showTimeLeft() {
     const QString before = timeLeft_.text() + u'\n' + timeLeft_.spoken();
     if (!running())
         timeLeft_.reset();
-    else if (current_)
+    else if (item_.id())
         timeLeft_.update(int(stopAfterCurrent_ ? 0 : queue_.size()) + 1, clock_.now());
     if (timeLeft_.text() + u'\n' + timeLeft_.spoken() != before)
         emit timeLeftChanged();
 }
 
 void QueueModel::finishCurrent(const SavedFile& saved) {
-    const QString id = *current_;
+    const QString id = *item_.id();
     status(id, status::finished);
     resume_.itemSaved();
     timeLeft_.itemSaved(clock_.now());
@@ -161,9 +157,9 @@ void QueueModel::finishCurrent(const SavedFile& saved) {
         film->selected = false;
         filmsEdited();
         record_->add({film->id, film->title, film->date, film->kind, saved.path, saved.size,
-                      pressedAt_, clock_.now(), team_});
+                      item_.pressedAt(), clock_.now(), team_});
     }
-    current_.reset();
+    item_.end();
     persist();
     next();
 }

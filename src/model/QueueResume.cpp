@@ -20,34 +20,30 @@ struct ResumeAnswer {
 
 } // namespace
 
-void QueueModel::startRefused(const QString& reason) {
+void QueueModel::startRefused(const SCError& error) {
     endStarting();
-    if (std::exchange(resumeStarting_, false))
+    if (wait_.state() == ResumeWait::State::starting)
         return resumeTryFailed(); // the message line keeps the stop's reason
-    if (!reason.isEmpty())
-        setMessage(reason);
+    if (!error.message().isEmpty())
+        setMessage(error);
 }
 
 // Only a run under way that stopped because Sportscode could not be reached, with items left
 // that no stop interrupted, waits; the tries are spent once three in a row have not saved an
 // item.
-void QueueModel::waitToResume(const QString& message, RunEnd end) {
+void QueueModel::waitToResume(const SCError& error, RunEnd end) {
     const bool itemsLeft = std::any_of(films_.cbegin(), films_.cend(), [this](const Film& f) {
         return f.selected && !resume_.interrupted().contains(idKey(f.id));
     });
     const bool resumable = resumesAutomatically_ && end == RunEnd::stoppedByFault &&
-                           failureUnreachable_ && running() && itemsLeft;
-    if (!resumable || !resume_.stopped(message, clock_.now()))
+                           error.unreachable() && running() && itemsLeft;
+    if (!resumable || !resume_.stopped(error.message(), clock_.now()))
         return endWaiting();
-    resumeTimer_ = std::make_unique<QTimer>();
-    resumeTimer_->setInterval(resumeTickMs);
-    connect(resumeTimer_.get(), &QTimer::timeout, this, &QueueModel::resumeTick);
-    resumeTimer_->start();
-    showResumeNotice();
+    moveWait(ResumeWait::Event::stopped);
 }
 
 void QueueModel::resumeTick() {
-    if (!resume_.waiting() || resumeAsking_ || resumeStarting_)
+    if (wait_.state() != ResumeWait::State::waiting)
         return;
     if (resume_.due(clock_.now()))
         return tryResume();
@@ -59,8 +55,7 @@ void QueueModel::resumeTick() {
 // by its open control, as the run would have (the item is not downloaded again). Then start()
 // decides with all its checks.
 void QueueModel::tryResume() {
-    resumeAsking_ = true;
-    showResumeNotice();
+    moveWait(ResumeWait::Event::tryBegins);
     QStringList titles;
     for (const Film& f : std::as_const(films_))
         if (resume_.interrupted().contains(idKey(f.id)))
@@ -83,51 +78,61 @@ void QueueModel::tryResume() {
             return answer;
         },
         [this](const ResumeAnswer& answer) {
-            resumeAsking_ = false;
             if (!canonicallyEqual(answer.team, team_))
                 return resumeTryFailed();
+            // The sheet closes before start() looks for it.
             if (answer.closedSheet && resume_.soon(clock_.now()))
-                return showResumeNotice(); // the sheet closes before start() looks for it
-            resumeStarting_ = true;
-            showResumeNotice();
+                return moveWait(ResumeWait::Event::askAgain);
+            moveWait(ResumeWait::Event::answered);
             startRun();
         },
-        [this](const QString&) {
-            resumeAsking_ = false;
-            resumeTryFailed();
-        },
-        Ticks::allowed);
+        [this](const SCError&) { resumeTryFailed(); }, Ticks::allowed);
 }
 
+// The try under way failed: its answers have all come back.
 void QueueModel::resumeTryFailed() {
     if (resume_.failed(clock_.now()))
-        return showResumeNotice();
+        return moveWait(ResumeWait::Event::tryFailed);
     // The last try failed: the run gives up with its stop's message, and waits for the user.
     const QString reason = resume_.reason();
-    endWaiting();
+    resume_.end();
+    moveWait(ResumeWait::Event::ended);
     setMessage(reason);
 }
 
-void QueueModel::showResumeNotice() {
-    resumeNotice_ = resume_.notice(clock_.now(), resumeAsking_ || resumeStarting_);
-    emit resumeChanged();
-    if (std::exchange(guidedWaiting_, resume_.waiting()) != resume_.waiting())
+void QueueModel::moveWait(ResumeWait::Event event) {
+    const bool waited = wait_.waits();
+    if (!wait_.apply(event))
+        return;
+    if (!wait_.waits()) {
+        resumeTimer_.reset();
+    } else if (!resumeTimer_) {
+        resumeTimer_ = std::make_unique<QTimer>();
+        resumeTimer_->setInterval(resumeTickMs);
+        connect(resumeTimer_.get(), &QTimer::timeout, this, &QueueModel::resumeTick);
+        resumeTimer_->start();
+    }
+    showResumeNotice();
+    if (waited != wait_.waits())
         emit derivedChanged(); // the guidance follows the wait
 }
 
+void QueueModel::showResumeNotice() {
+    resumeNotice_ = resume_.notice(clock_.now(), wait_.trying());
+    emit resumeChanged();
+}
+
 void QueueModel::endWaiting() {
-    if (!resume_.waiting() && !resumeAsking_ && !resumeStarting_ && !resumeTimer_)
+    if (!wait_.waits())
         return;
-    if (resumeAsking_ || resumeStarting_) {
+    if (wait_.trying()) {
         // The try's answers are dropped when they come back.
         ++generation_;
         pendingCalls_ -= driverThread_->dropQueued();
         endStarting();
     }
-    resumeAsking_ = resumeStarting_ = false;
     resume_.end();
-    resumeTimer_.reset();
-    showResumeNotice();
+    moveWait(ResumeWait::Event::ended);
 }
 
 } // namespace pelorin

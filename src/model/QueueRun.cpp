@@ -1,8 +1,6 @@
 #include "QueueModel.h"
 #include "QueueTexts.h"
 
-#include <QScopeGuard>
-
 namespace pelorin {
 namespace {
 
@@ -21,14 +19,15 @@ void QueueModel::startRun() {
     if (!run_.allows(RunState::Event::startBegins) || installing() || !loaded_ ||
         selectedCount() == 0) {
         // Refused before it began: a start under way, if any, goes on.
-        if (std::exchange(resumeStarting_, false))
+        if (wait_.state() == ResumeWait::State::starting)
             resumeTryFailed();
         return;
     }
     beginStarting();
-    const auto refuse = [this](const QString& reason) { startRefused(reason); };
+    const auto refuse = [this](const QString& reason) { startRefused(SCError(reason)); };
+    const auto failed = [this](const SCError& error) { startRefused(error); };
     call([](const SCUI& d) { return d.team(d.library()); },
-         [this, refuse](const QString& shownTeam) {
+         [this, refuse, failed](const QString& shownTeam) {
              if (!canonicallyEqual(shownTeam, team_))
                  return refuse(texts::reloadList);
              call([](const SCUI& d) { return d.progress(); },
@@ -39,15 +38,16 @@ void QueueModel::startRun() {
                           return refuse({});
                       beginRun();
                   },
-                  refuse, Ticks::allowed);
+                  failed, Ticks::allowed);
          },
-         refuse, Ticks::allowed);
+         failed, Ticks::allowed);
 }
 
 void QueueModel::beginRun() {
     endStarting();
     // A run that starts again by itself never presses an item its stops interrupted.
-    if (std::exchange(resumeStarting_, false))
+    const bool resumed = wait_.state() == ResumeWait::State::starting;
+    if (resumed)
         resume_.resumed();
     else
         resume_.reset();
@@ -67,7 +67,12 @@ void QueueModel::beginRun() {
     }
     setRunEnd(RunEnd::none);
     beginRunning();
-    showResumeNotice(); // after `running` rises, so that the run is never seen to end between
+    // The wait ends after `running` rises: whoever follows the run never sees it idle between
+    // the wait and the run that ends it.
+    if (resumed)
+        moveWait(ResumeWait::Event::resumed);
+    else
+        showResumeNotice();
     setStopAfterCurrent(false);
     startTimer();
     next();
@@ -78,7 +83,7 @@ void QueueModel::next() {
         stopTimer();
         setRunEnd(stopAfterCurrent_ ? RunEnd::stoppedAfterCurrent : RunEnd::done);
         endRunning();
-        current_.reset();
+        item_.end();
         setMessage(stopAfterCurrent_ ? texts::stoppedAfterCurrent : finishedMessage());
         return;
     }
@@ -88,7 +93,7 @@ void QueueModel::next() {
         halt(texts::itemMissing);
         return;
     }
-    const auto stop = [this](const QString& reason) { halt(reason); };
+    const auto stop = [this](const SCError& error) { halt(error); };
     struct Ahead {
         SCUI::Progress sheet;
         std::optional<qint64> room; // none: not read
@@ -97,7 +102,8 @@ void QueueModel::next() {
     // does not grow with the document windows that pile up beside it. A full disk stops the
     // run before the press, with the item still queued.
     call(
-        [window = libraryWindow_, space = freeSpace_, folder = diskRoom_.folder()](const SCUI& d) {
+        [window = item_.libraryWindow(), space = freeSpace_,
+         folder = diskRoom_.folder()](const SCUI& d) {
             Ahead ahead{d.progressIn(window.isNull() ? d.library() : window), std::nullopt};
             if (space && !folder.isEmpty())
                 ahead.room = space->available(folder);
@@ -136,11 +142,10 @@ void QueueModel::noteOpenDocuments(const QString& id, const Film& item) {
             return Open{d.documentURLs(), std::move(windows)};
         },
         [this, id, item](const Open& open) {
-            previouslyOpen_ = open.first;
-            windowsBefore_ = open.second;
+            item_.documentsOpen(open.first, open.second);
             pressDownload(id, item);
         },
-        [this](const QString& reason) { halt(reason); });
+        [this](const SCError& error) { halt(error); });
 }
 
 void QueueModel::pressDownload(const QString& id, const Film& item) {
@@ -159,46 +164,42 @@ void QueueModel::pressDownload(const QString& id, const Film& item) {
             return d.start(item, team, [&sent] { *sent = true; });
         },
         [this, id](const SCUI::Started& started) {
-            pressSent_ = true;
-            pressedAt_ = clock_.now();
-            libraryWindow_ = started.window;
-            libraryPid_ = started.pid;
-            pressUnconfirmed_ = started.press == SCUI::Pressed::unconfirmed;
+            item_.pressed(started, clock_.now());
             status(id, status::fetching);
             setMessage(texts::waitingForStart);
         },
-        [this, sent](const QString& reason) {
-            pressSent_ = *sent;
-            halt(reason);
+        [this, sent](const SCError& error) {
+            item_.pressFailed(*sent);
+            halt(error);
         });
 }
 
 void QueueModel::prepare(const QString& id, const Film& item) {
-    current_ = id;
-    pressSent_ = false;
+    item_.begin(id, clock_.now());
     setActiveTitle(item.title);
     setProgress(0);
     run_.apply(RunState::Event::itemBegins);
-    began_ = lastChange_ = clock_.now();
-    lastProgress_ = -1.0;
-    pressUnconfirmed_ = false;
-    timeLeft_.itemBegins(began_);
+    timeLeft_.itemBegins(item_.began());
     showTimeLeft();
 }
 
 void QueueModel::stop() {
     endWaiting();
-    halt(texts::userStop, RunEnd::stoppedByUser);
+    halt(SCError(texts::userStop), RunEnd::stoppedByUser);
 }
 
 void QueueModel::halt(const QString& reason) {
-    halt(reason, RunEnd::stoppedByFault);
+    halt(SCError(reason), RunEnd::stoppedByFault);
+}
+
+void QueueModel::halt(const SCError& error) {
+    halt(error, RunEnd::stoppedByFault);
 }
 
 // Takes effect at once, also while a driver call is under way: that call is cancelled (it
 // ends after the request in flight) and its result is dropped when it comes back, and the
 // calls queued behind it never run.
-void QueueModel::halt(const QString& reason, RunEnd end) {
+void QueueModel::halt(const SCError& error, RunEnd end) {
     const Batch batch(*this);
     ++generation_;
     pendingCalls_ -= driverThread_->cancel();
@@ -209,15 +210,16 @@ void QueueModel::halt(const QString& reason, RunEnd end) {
     stopTimer();
     setRunEnd(end);
     // Once its Download press was sent: an item stopped before that is taken again.
-    if (current_ && pressSent_)
-        resume_.interrupt(idKey(*current_));
+    if (item_.pressSent())
+        resume_.interrupt(idKey(*item_.id()));
     // Decided before `running` falls, so that whoever follows the run sees it go on waiting.
-    waitToResume(reason + texts::haltSuffix, end);
+    const SCError stopped(error.message() + texts::haltSuffix, error.kind());
+    waitToResume(stopped, end);
     endRunning();
-    if (current_)
-        status(*current_, status::needsCheck);
-    setMessage(reason + texts::haltSuffix);
-    current_.reset();
+    if (item_.id())
+        status(*item_.id(), status::needsCheck);
+    setMessage(stopped);
+    item_.end();
     queue_.clear();
     persist();
 }
@@ -255,22 +257,20 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
     driverThread_->post([this, driver = driver_, work = std::move(work), fail = std::move(fail),
                          generation = generation_.load(), ticks]() mutable {
         std::function<void()> apply;
-        std::optional<QString> failure;
-        bool unreachable = false;
+        std::optional<SCError> failure;
         try {
             apply = work(driver);
         } catch (const SCError& e) {
-            failure = e.description();
-            unreachable = e.unreachable();
+            failure = e;
         } catch (const Error& e) {
-            failure = e.description();
+            failure = SCError(e.description());
         } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+            failure = SCError(QString::fromLocal8Bit(e.what()));
         }
         // The model outlives this thread (its destructor joins it), so posting to it is safe;
         // a result still waiting when the model goes is dropped with it.
         inbox_.post([this, generation, ticks, apply = std::move(apply), fail = std::move(fail),
-                     failure = std::move(failure), unreachable] {
+                     failure = std::move(failure)] {
             --pendingCalls_;
             if (generation != generation_)
                 return; // a halt came meanwhile: the late result is dropped
@@ -279,12 +279,12 @@ void QueueModel::callDriver(DriverWork work, Fail fail, Ticks ticks) {
             const Batch batch(*this);
             try {
                 if (failure) {
-                    failureUnreachable_ = unreachable;
-                    const auto handled = qScopeGuard([this] { failureUnreachable_ = false; });
                     fail(*failure);
                 } else {
                     apply();
                 }
+            } catch (const SCError& e) {
+                halt(e);
             } catch (const Error& e) {
                 halt(e.description());
             } catch (const std::exception& e) {

@@ -39,6 +39,7 @@ class FakeQueue : public QueueModel {
     Q_PROPERTY(int filmCount READ filmCount NOTIFY changed)
     Q_PROPERTY(QString team READ teamValue NOTIFY changed)
     Q_PROPERTY(QString message READ messageValue NOTIFY changed)
+    Q_PROPERTY(bool messageOffersCheck READ messageOffersCheckValue NOTIFY changed)
     Q_PROPERTY(QString query MEMBER query NOTIFY changed)
     Q_PROPERTY(bool running READ runningValue NOTIFY changed)
     Q_PROPERTY(pelorin::QueueModel::RunEnd runEnd READ runEndValue NOTIFY changed)
@@ -63,6 +64,7 @@ class FakeQueue : public QueueModel {
     Q_PROPERTY(QString guidance READ guidanceValue NOTIFY changed)
     FAKE_READ(team)
     FAKE_READ(message)
+    FAKE_READ(messageOffersCheck)
     FAKE_READ(running)
     FAKE_READ(runEnd)
     FAKE_READ(progress)
@@ -88,6 +90,7 @@ public:
     QString team = QStringLiteral("未接続");
     QString message;
     QString query;
+    bool messageOffersCheck = false;
     bool running = false;
     RunEnd runEnd = RunEnd::none;
     bool stopAfterCurrent = false;

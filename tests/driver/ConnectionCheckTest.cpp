@@ -206,9 +206,10 @@ TEST(ConnectionCheck, StructureStopsOfferTheCheck) {
             else
                 ui.snapshot();
         } catch (const SCError& e) {
-            return e.description();
+            return e.offersCheck();
         }
-        return QStringLiteral("(no stop)");
+        ADD_FAILURE() << "no stop";
+        return false;
     };
     sim::Layout noDownload;
     noDownload.downloadTitle = QStringLiteral("Get");
@@ -221,11 +222,11 @@ TEST(ConnectionCheck, StructureStopsOfferTheCheck) {
     const auto hung = [](sim::Sportscode& s) {
         s.setAttributeTimeout(sim::Part::Application, "AXWindows");
     };
-    EXPECT_TRUE(pointsAtLibraryStructure(stopOf({}, noTable, false)));
-    EXPECT_TRUE(pointsAtLibraryStructure(stopOf({}, noCells, false)));
-    EXPECT_TRUE(pointsAtLibraryStructure(stopOf(noDownload, {}, true)));
-    EXPECT_FALSE(pointsAtLibraryStructure(stopOf({}, hung, false)));
-    EXPECT_FALSE(pointsAtLibraryStructure(stopOf(
+    EXPECT_TRUE(stopOf({}, noTable, false));
+    EXPECT_TRUE(stopOf({}, noCells, false));
+    EXPECT_TRUE(stopOf(noDownload, {}, true));
+    EXPECT_FALSE(stopOf({}, hung, false));
+    EXPECT_FALSE((stopOf(
         {}, [](sim::Sportscode& s) { s.setTrusted(false); }, false)));
 }
 

@@ -332,6 +332,44 @@ const Sequence sequences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Resume, ResumeTries, ::testing::ValuesIn(sequences), caseName<Sequence>);
 
+// ---- the kind decides, not the wording ---------------------------------------------------------
+
+struct Worded {
+    const char* name;
+    SCError error;
+    bool waits, offersCheck;
+    friend void PrintTo(const Worded& w, std::ostream* os) { *os << w.name; }
+};
+
+class ResumeByKind : public ResumeFixture, public ::testing::WithParamInterface<Worded> {};
+
+// Each stop reads like a failure of another kind: what follows it (a wait to start again, the
+// connection check beside the message) follows the kind it carries.
+TEST_P(ResumeByKind, WhatFollowsAStopIsItsKindsNotItsWordings) {
+    const Worded& c = GetParam();
+    prepare();
+    model->start();
+    untilItemTwoTransfers();
+    model->halt(c.error);
+    EXPECT_FALSE(model->running());
+    EXPECT_EQ(model->message(), halted(c.error.message()));
+    EXPECT_EQ(waiting(), c.waits);
+    EXPECT_EQ(model->messageOffersCheck(), c.offersCheck);
+}
+
+const Worded wordings[] = {
+    {"UnreachableWordedAsTheLibrary",
+     SCError::unreachable(u"Team Libraryの項目一覧を読み取れません。"_s), true, false},
+    {"LibraryWordedAsUnreachable",
+     SCError::libraryStructure(u"Sportscodeを起動し、Team Libraryを開いてください。"_s), false,
+     true},
+    {"PressWordedAsTheLibrary",
+     SCError(u"Downloadボタンが見つかりません。"_s, SCError::Kind::press), false, false},
+    {"UnknownWording", SCError::unreachable(u"別の言い方で、届きません。"_s), true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resume, ResumeByKind, ::testing::ValuesIn(wordings), caseName<Worded>);
+
 // ---- giving up, and the user taking over ------------------------------------------------------
 
 class Resume : public ResumeFixture {};

@@ -80,9 +80,12 @@ TEST_F(RunThread, QuittingWhileACallHangsJoinsTheThreadAndNothingFollows) {
     prepare(1);
     model->start();
     holdATickBeforeThePress();
-    // The held call ends on its own a moment later, as a request ends at its time-out.
+    // The held call ends once the model's going has cancelled it, as the request in flight
+    // ends at its time-out.
     std::thread timeOut([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!port.platform().cancelled() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         release();
     });
     model.reset();

@@ -120,10 +120,12 @@ TEST_F(SaveOrder, AStopWhileThePressWaitsForTheSavePressesNothing) {
     app.afterReads(sim::Part::LibraryWindow, "AXDocument", 1, [&] { documentsRead = true; });
     gate.close();
     model.get()->start();
+    // The press's call is the one out, and the driver thread has begun it: it waits for the
+    // held save (a stop before it began would only drop it from the queue).
     ASSERT_TRUE(waitUntil(QStringLiteral("the press to wait for the held save"), [&] {
-        return documentsRead && gate.holdsASave() && pendingDriverCalls(*model.get()) == 1;
+        return documentsRead && gate.holdsASave() && pendingDriverCalls(*model.get()) == 1 &&
+               QueueModelProbe::queuedDriverCalls(*model.get()) == 0;
     }));
-    QTest::qWait(50); // lets the press's call leave the queue and begin its wait
     model.get()->stop();
     gate.open();
     settle(*model.get());

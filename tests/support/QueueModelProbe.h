@@ -8,6 +8,8 @@ namespace pelorin {
 struct QueueModelProbe {
     // Driver calls posted that have neither come back nor been dropped.
     static int pendingDriverCalls(const QueueModel& model) { return model.pendingCalls_; }
+    // Driver calls posted that the driver thread has not begun.
+    static int queuedDriverCalls(const QueueModel& model) { return model.driverThread_->queued(); }
 };
 
 // None once the driver thread has fallen quiet.

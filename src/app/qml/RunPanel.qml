@@ -100,7 +100,7 @@ Rectangle {
         CheckLink {
             objectName: "messageCheckLink"
             visible: panel.diagnostics !== null && !panel.queue.running
-                     && panel.diagnostics.offersCheck(panel.queue.message)
+                     && panel.queue.messageOffersCheck
             onActivated: panel.checkRequested()
         }
         // While a stopped run waits to start again by itself: when it will try, under the

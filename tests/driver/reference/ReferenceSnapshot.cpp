@@ -64,10 +64,11 @@ SCUI::Snapshot referenceSnapshot(const SCUI& ui) {
             result.films.append(std::move(*record));
 
     if (!rows.empty() && result.films.isEmpty())
-        throw SCError(QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +
-                      QString::number(rows.size()) +
-                      QStringLiteral("行）。Sportscodeのバージョンと画面の表示形式を確認して"
-                                     "ください。"));
+        throw SCError::libraryStructure(
+            QStringLiteral("一覧は見つかりましたが項目を読み取れません（") +
+            QString::number(rows.size()) +
+            QStringLiteral("行）。Sportscodeのバージョンと画面の表示形式を確認して"
+                           "ください。"));
     if (!pelorin::canonicallyEqual(ui.team(window), result.team))
         throw SCError(QStringLiteral("読み込み中にチームが変わりました。再読込してください。"));
     QSet<QString> ids;
