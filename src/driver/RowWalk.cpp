@@ -1,6 +1,7 @@
 #include "RowWalk.h"
 
 #include "Film.h"
+#include "SCNames.h"
 #include "SearchBounds.h"
 #include "ax/Names.h"
 
@@ -12,8 +13,6 @@
 namespace pelorin {
 
 namespace {
-
-const QString rowIDPrefix = QStringLiteral("libraryDataIndicator-");
 
 // Everything the walk may need of one element, in one request.
 const QStringList factNames{ax::attr::role, ax::attr::children, ax::attr::identifier,
@@ -227,7 +226,7 @@ void RowWalk::visit(const Entry& entry, const Facts& known) {
     });
     if (entry.depth == 0)
         kept_.resize(std::size_t(index));
-    if (!stableID_ && known.identifier.get().startsWith(rowIDPrefix))
+    if (!stableID_ && known.identifier.get().startsWith(sc::rowIDPrefix))
         stableID_ = known.identifier.get();
     if (entry.owner >= 0) {
         // Whether this share's texts are used is known only once the row's children are.

@@ -1,4 +1,5 @@
 #include "RowWalk.h"
+#include "SCNames.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -7,8 +8,6 @@
 namespace pelorin {
 
 namespace {
-
-const QString switcherID = QStringLiteral("hudlLibraryTeamSwitcher");
 
 // A row gave no record: whether it still looks like an item.
 bool looksLikeItem(const RowTexts& texts) {
@@ -27,7 +26,7 @@ bool SCUI::isLibraryTitle(const QString& title) {
 
 ax::Element SCUI::library() const {
     const auto isSwitcher = [this](const ax::Element& e) {
-        return string(e, ax::attr::identifier) == switcherID;
+        return string(e, ax::attr::identifier) == sc::teamSwitcherID;
     };
     for (const ax::Element& window : windows()) {
         if (string(window, ax::attr::identifier) == QLatin1String("HudlLibraryWindowController") ||
@@ -41,7 +40,7 @@ ax::Element SCUI::library() const {
 
 QString SCUI::team(const ax::Element& window) const {
     const auto switcher = find(window, [this](const ax::Element& e) {
-        return string(e, ax::attr::identifier) == switcherID;
+        return string(e, ax::attr::identifier) == sc::teamSwitcherID;
     });
     if (!switcher)
         return {};

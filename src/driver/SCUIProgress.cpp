@@ -1,4 +1,5 @@
 #include "FileName.h"
+#include "SCNames.h"
 #include "SCUI.h"
 #include "TextRules.h"
 
@@ -77,7 +78,7 @@ SCUI::Progress SCUI::progressAmong(const Elements& collected) const {
         result.information = string(*information, ax::attr::value);
     result.alert = std::any_of(collected.begin(), collected.end(), [&](const ax::Element& e) {
         return string(e, ax::attr::role) == ax::role::sheet &&
-               string(e, ax::attr::description) == QLatin1String("alert");
+               string(e, ax::attr::description) == sc::alertDescription;
     });
     for (const ax::Element& element : collected)
         if (string(element, ax::attr::identifier) == QLatin1String("open") && enabled(element)) {
