@@ -156,9 +156,11 @@ TEST_F(Quit, WhileAStoppedRunWaitsToResumeClosingAsks) {
     QueueModel& model = *app->queue();
     sportscode.quit();
     clock.advance(1);
-    model.tick();
-    ASSERT_TRUE(
-        waitUntil(QStringLiteral("the run to wait"), [&] { return model.resumeWaiting(); }));
+    // Ticked again while it waits: a tick asked for while another is in flight is dropped.
+    ASSERT_TRUE(waitUntil(QStringLiteral("the run to wait"), [&] {
+        model.tick();
+        return model.resumeWaiting();
+    }));
     EXPECT_EQ(runLoop({
                   [this] { window->close(); },
                   [this] {
