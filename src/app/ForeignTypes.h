@@ -8,9 +8,9 @@
 
 namespace pelorin {
 
-// The queue model and the updater belong to libraries that know nothing of QML. The window
-// names them as types all the same, so that every property it reads is checked against them;
-// only the shell makes them.
+// The queue model, the updater and the diagnostics belong to libraries that know nothing of QML.
+// The window names them as types all the same, so that every property it reads is checked against
+// them; only the shell makes them.
 
 struct QueueModelForeign {
     Q_GADGET

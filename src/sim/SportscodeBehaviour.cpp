@@ -1,4 +1,6 @@
-// What the simulated application does: transfers, presses, selection, saved files.
+// What the simulated application does and how its tests steer it: transfers, presses, selection,
+// alerts, saved files and their documents, the library's changes, quitting and launching, the
+// faults set on attributes and actions, and the accessibility port it answers through.
 #include "SCNames.h"
 #include "SimValues.h"
 #include "Sportscode.h"

@@ -87,8 +87,8 @@ private:
     std::optional<QString> configurationError_;
     QPointer<QueueModel> model_;
     bool started_ = false;
-    // Declared after the controller, so the observations end before it goes.
     std::unique_ptr<update::UpdateController> controller_;
+    // Declared after the controller, so the observations end before it goes.
     std::vector<update::Subscription> observations_;
 };
 
