@@ -57,6 +57,24 @@ bool loadList(QQuickWindow* window, QueueModel& model) {
         "the list to load", [&] { return model.loaded(); }, 10000);
 }
 
+// Moves the keyboard focus `times` steps on with Tab from the search row's clear button, as a
+// user would, each step once the focus has moved.
+bool tabFromClearButton(QQuickWindow* window, int times) {
+    findItem(window->contentItem(), QStringLiteral("clearButton"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    bool ok = true;
+    for (int i = 0; i < times; ++i) {
+        const QQuickItem* before = window->activeFocusItem();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        ok &= waitUntil(
+            "the focus to move on", [&] { return window->activeFocusItem() != before; }, 2000);
+    }
+    return ok;
+}
+
 // Moves the clock a second at a time, each tick's driver calls back on the event loop before
 // it moves on, until the run has ended (and waits for no resume).
 bool runToEnd(ManualClock& clock, QueueModel& model) {
@@ -185,17 +203,7 @@ bool rowFocus(Camera& camera) {
     QQuickWindow* window = program.window();
     QueueModel& model = program.model();
     bool ok = loadList(window, model);
-    findItem(window->contentItem(), QStringLiteral("clearButton"))
-        ->forceActiveFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 6; ++i) {
-        const QQuickItem* before = window->activeFocusItem();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QCoreApplication::sendEvent(window, &release);
-        ok &= waitUntil(
-            "the focus to move on", [&] { return window->activeFocusItem() != before; }, 2000);
-    }
+    ok &= tabFromClearButton(window, 6);
     return ok && camera.shoot(window, QStringLiteral("8-row-focus"));
 }
 
@@ -396,30 +404,14 @@ bool savedFiles(Camera& camera) {
     click(window, QStringLiteral("startButton"));
     ok &= waitUntil(
         "the run to start", [&] { return model.running(); }, 10000);
-    // The clock moves on with each tick, as the run's timer would.
-    ok &= waitUntil(
-        "the run to end",
-        [&] {
-            clock.advance(0.5);
-            model.tick();
-            return !model.running();
-        },
-        60000);
+    ok &= runToEnd(clock, model);
     model.waitUntilSaved();
     ok &= waitUntil(
         "the record to show the files",
         [&] { return !model.record().saved(ids[2]).path.isEmpty(); }, 5000);
     QFile::remove(model.record().saved(ids[1]).path);
     model.record().setMissing(ids[1], true);
-    QQuickItem* first = findItem(window->contentItem(), QStringLiteral("clearButton"));
-    first->forceActiveFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 2; ++i) { // the first row's box, then its link
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QCoreApplication::sendEvent(window, &release);
-        QCoreApplication::processEvents();
-    }
+    ok &= tabFromClearButton(window, 2); // the first row's box, then its link
     return ok && camera.shoot(window, QStringLiteral("12-saved-files"));
 }
 

@@ -25,6 +25,19 @@ std::optional<QVariant> single(const QDBusMessage& reply, QLatin1String signatur
     return reply.arguments().constFirst();
 }
 
+// The reply's single structured argument (an array or a struct) of exactly this signature.
+std::optional<QDBusArgument> structured(const QDBusMessage& reply, QLatin1String signature,
+                                        ErrorCode& code) {
+    const auto value = single(reply, signature, code);
+    if (!value)
+        return std::nullopt;
+    if (value->userType() != qMetaTypeId<QDBusArgument>()) {
+        code = errorFailure;
+        return std::nullopt;
+    }
+    return value->value<QDBusArgument>();
+}
+
 // The value inside a property read's variant.
 std::optional<QVariant> property(const QDBusMessage& reply, ErrorCode& code) {
     const auto value = single(reply, QLatin1String("v"), code);
@@ -85,12 +98,10 @@ ErrorCode codeOf(const QDBusMessage& reply) {
 
 Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply) {
     ErrorCode code = success;
-    const auto value = single(reply, QLatin1String("a(so)"), code);
-    if (!value)
+    const auto read = structured(reply, QLatin1String("a(so)"), code);
+    if (!read)
         return failedWith<std::vector<Ref>>(code);
-    if (value->userType() != qMetaTypeId<QDBusArgument>())
-        return failedWith<std::vector<Ref>>(errorFailure);
-    const QDBusArgument argument = value->value<QDBusArgument>();
+    const QDBusArgument& argument = *read;
     Decoded<std::vector<Ref>> children{success, {}};
     std::size_t count = 0;
     // Every way out passes endArray: Qt frees the array's reader only there.
@@ -120,12 +131,10 @@ Decoded<std::vector<Ref>> decodeChildren(const QDBusMessage& reply) {
 
 Decoded<Ref> decodeChild(const QDBusMessage& reply) {
     ErrorCode code = success;
-    const auto value = single(reply, QLatin1String("(so)"), code);
-    if (!value)
+    const auto read = structured(reply, QLatin1String("(so)"), code);
+    if (!read)
         return failedWith<Ref>(code);
-    if (value->userType() != qMetaTypeId<QDBusArgument>())
-        return failedWith<Ref>(errorFailure);
-    const QDBusArgument argument = value->value<QDBusArgument>();
+    const QDBusArgument& argument = *read;
     Ref ref;
     QDBusObjectPath path;
     argument.beginStructure();
@@ -195,12 +204,10 @@ Decoded<std::int32_t> decodePid(const QDBusMessage& reply) {
 
 Decoded<QStringList> decodeActionNames(const QDBusMessage& reply) {
     ErrorCode code = success;
-    const auto value = single(reply, QLatin1String("a(sss)"), code);
-    if (!value)
+    const auto read = structured(reply, QLatin1String("a(sss)"), code);
+    if (!read)
         return failedWith<QStringList>(code);
-    if (value->userType() != qMetaTypeId<QDBusArgument>())
-        return failedWith<QStringList>(errorFailure);
-    const QDBusArgument argument = value->value<QDBusArgument>();
+    const QDBusArgument& argument = *read;
     Decoded<QStringList> names{success, {}};
     argument.beginArray(); // left by endArray only, as with the children
     while (!argument.atEnd()) {
