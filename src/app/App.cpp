@@ -3,6 +3,7 @@
 #include "BuildNotice.h"
 #include "Engine.h"
 #include "ProgramVersion.h"
+#include "WindowFit.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -67,6 +68,7 @@ QQuickWindow* PelorinApp::showWindow(QQmlEngine& engine) {
             QMetaObject::invokeMethod(this, &PelorinApp::contentShown, Qt::QueuedConnection);
     });
     QCoreApplication::instance()->installEventFilter(this);
+    fitToScreen(*window_);
     window_->show();
     return window_;
 }
