@@ -46,12 +46,18 @@ TEST_F(AtSpiDiagnostics, AtSpiWindowTitleShowsNowhereRedacted) {
         unredacted.redact = false;
         return diagnosticFile(ui, {}, unredacted).dump();
     }();
-    ASSERT_NE(plain.find("\"identifier\":\"" + title.toStdString()), std::string::npos);
+    ASSERT_NE(plain.find(title.toStdString()), std::string::npos);
+    // Qt 6.4 also gives a window's title as its description, which the port reads as its
+    // identifier; later Qt versions do not.
+    const bool titleAsIdentifier =
+        plain.find("\"identifier\":\"" + title.toStdString()) != std::string::npos;
     const std::string redacted = diagnosticFile(ui, {}, options).dump();
     EXPECT_EQ(redacted.find(title.toStdString()), std::string::npos);
     EXPECT_EQ(redacted.find("山田"), std::string::npos);
-    EXPECT_NE(redacted.find("\"identifier\":\"字字字字字字あ字字字字.xxx\""), std::string::npos)
-        << redacted.substr(0, 4000);
+    if (titleAsIdentifier) {
+        EXPECT_NE(redacted.find("\"identifier\":\"字字字字字字あ字字字字.xxx\""), std::string::npos)
+            << redacted.substr(0, 4000);
+    }
 }
 
 } // namespace
